@@ -32,6 +32,34 @@ bool EncodeChecked(QStringView text, QByteArray& bytes)
     return !encoder.hasError();
 }
 
+// A single-byte code page decodes through a table, which spares the
+// converter's per-call cost when a long file is decoded line by line. The
+// table comes from Qt's own converter, so both always agree.
+struct DecodeTable {
+    char16_t chars[256] = {};
+    bool valid = false;
+
+    DecodeTable()
+    {
+        QByteArray all(256, Qt::Uninitialized);
+        for (int i = 0; i < 256; ++i)
+            all[i] = static_cast<char>(i);
+        QStringDecoder decoder(kCodePage);
+        const QString decoded = decoder.decode(all);
+        if (!decoder.isValid() || decoded.size() != 256)
+            return;
+        for (int i = 0; i < 256; ++i)
+            chars[i] = decoded[i].unicode();
+        valid = true;
+    }
+};
+
+const DecodeTable& Table()
+{
+    static const DecodeTable table;
+    return table;
+}
+
 // The first character the code page cannot hold, for the message.
 QString FirstUnrepresentable(const QString& text)
 {
@@ -51,8 +79,21 @@ QString FirstUnrepresentable(const QString& text)
 
 QString DecodeCp1250(const QByteArray& bytes)
 {
-    QStringDecoder decoder(kCodePage);
-    return decoder.decode(bytes);
+    return DecodeCp1250(bytes.constData(), bytes.size());
+}
+
+QString DecodeCp1250(const char* data, qsizetype size)
+{
+    const DecodeTable& table = Table();
+    if (!table.valid) {
+        QStringDecoder decoder(kCodePage);
+        return decoder.decode(QByteArrayView(data, size));
+    }
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = table.chars[static_cast<unsigned char>(data[i])];
+    return text;
 }
 
 QByteArray EncodeCp1250(const QString& text)
