@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QLockFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstdint>
@@ -141,7 +140,6 @@ public:
 private:
     void Parse()
     {
-        QStringDecoder decoder("windows-1250");
         const char* data = m_bytes.constData();
         const qsizetype size = m_bytes.size();
         qsizetype pos = 0;
@@ -154,12 +152,12 @@ private:
             if (pos < size)
                 pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
             line.next = pos;
-            Classify(line, decoder);
+            Classify(line);
             m_lines.append(std::move(line));
         }
     }
 
-    void Classify(Line& line, QStringDecoder& decoder) const
+    void Classify(Line& line) const
     {
         const QByteArray text = m_bytes.mid(line.begin, line.end - line.begin);
         qsizetype first = 0;
@@ -173,13 +171,13 @@ private:
             const qsizetype nameEnd = close < 0 ? text.size() : close;
             line.kind = Line::Header;
             line.rawName = TrimBlanks(text.mid(first + 1, nameEnd - first - 1));
-            line.name = decoder.decode(line.rawName);
+            line.name = DecodeCp1250(line.rawName);
         } else if (text[first] == ';') {
             line.kind = Line::Comment;
         } else if (const qsizetype eq = text.indexOf('='); eq >= 0) {
             line.kind = Line::Entry;
             line.rawName = TrimBlanks(text.left(eq));
-            line.name = decoder.decode(line.rawName);
+            line.name = DecodeCp1250(line.rawName);
             line.rawValue = Unquote(TrimBlanks(text.mid(eq + 1)));
         } else {
             line.kind = Line::Other;

@@ -32,7 +32,7 @@ QString ChooseSettingsPath(const QString& executablePath, bool besideFileExists,
     const QString beside = IniPathBesideExecutable(executablePath);
     if (besideFileExists || besideFolderWritable)
         return beside;
-    // The base directory specification tells to ignore a relative value.
+    // XDG has a relative value ignored, as if it were unset.
     QString configHome = xdgConfigHome;
     if (configHome.isEmpty() || !QDir::isAbsolutePath(configHome))
         configHome = home + QStringLiteral("/.config");
