@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Errors.h"
 #include "FormatSettings.h"
 
 #include <QDate>
@@ -24,3 +25,8 @@ void DeleteLogFile(const QString& fileName);
 QString RecordLine(const QString& valueText, const TFormatSettings& fs, const QDate& date);
 // The date in the locale's short date format.
 QString ShortDateText(const QDate& date, const TFormatSettings& fs);
+
+// The input/output failure that stands for an errno value: 2 "File not found",
+// 3 "Invalid filename", 4 "Too many open files", 5 "File access denied",
+// 101 "Disk full", otherwise the errno itself with "I/O error <errno>".
+EInOutError InOutErrorFromErrno(int error);

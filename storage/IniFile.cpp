@@ -1,0 +1,446 @@
+#include "IniFile.h"
+
+#include "Encoding.h"
+#include "Errors.h"
+#include "PosixIo.h"
+
+#include <QFile>
+#include <QLockFile>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdint>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// How long a write waits for a second running copy to finish its own.
+constexpr int kLockWaitMs = 3000;
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+QByteArray TrimBlanks(const QByteArray& bytes)
+{
+    qsizetype from = 0;
+    qsizetype to = bytes.size();
+    while (from < to && IsBlank(bytes[from]))
+        ++from;
+    while (to > from && IsBlank(bytes[to - 1]))
+        --to;
+    return bytes.mid(from, to - from);
+}
+
+QByteArray Unquote(const QByteArray& value)
+{
+    if (value.size() >= 2) {
+        const char first = value.front();
+        if ((first == '"' || first == '\'') && value.back() == first)
+            return value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
+// Names that callers pass lose their spaces, but not their tabs.
+QString TrimSpaces(const QString& name)
+{
+    qsizetype from = 0;
+    qsizetype to = name.size();
+    while (from < to && name[from] == u' ')
+        ++from;
+    while (to > from && name[to - 1] == u' ')
+        --to;
+    return name.mid(from, to - from);
+}
+
+bool SameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+[[noreturn]] void ThrowUnableToWrite(const QString& path)
+{
+    throw EIniFileException("Unable to write to " + path.toStdString());
+}
+
+int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// The file as the dialect sees it. Windows-1250 is a single-byte code page
+// that keeps ASCII in place, so the structure ("[", "]", "=", ";", blanks,
+// line ends) is found on the raw bytes and only names and values are decoded.
+// The raw bytes stay at hand so that a write regenerates just one line.
+class IniText {
+public:
+    struct Line {
+        enum Kind { Blank, Comment, Header, Entry, Other };
+        qsizetype begin = 0; // first byte of the line
+        qsizetype end = 0;   // one past its last byte before the line end
+        qsizetype next = 0;  // first byte of the following line
+        Kind kind = Other;
+        QByteArray rawName;  // section name or key, trimmed, as in the file
+        QString name;
+        QByteArray rawValue; // entry value, trimmed and unquoted
+
+        // Lines that a new key is placed after: anything but blank lines and
+        // comments, which belong to whatever follows them.
+        bool holdsContent() const { return kind != Blank && kind != Comment; }
+    };
+
+    // A section is its header line and the lines up to the next header.
+    struct Section {
+        qsizetype header = -1;
+        qsizetype end = -1;
+        bool found() const { return header >= 0; }
+    };
+
+    explicit IniText(QByteArray bytes) : m_bytes(std::move(bytes)) { Parse(); }
+
+    const QByteArray& bytes() const { return m_bytes; }
+    const QList<Line>& lines() const { return m_lines; }
+
+    // Only the first section of a name counts; later ones are invisible.
+    Section FindSection(const QString& name) const
+    {
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            if (m_lines[i].kind == Line::Header && SameName(m_lines[i].name, name)) {
+                qsizetype end = i + 1;
+                while (end < m_lines.size() && m_lines[end].kind != Line::Header)
+                    ++end;
+                return {i, end};
+            }
+        }
+        return {};
+    }
+
+    // The first entry of that name, or -1.
+    qsizetype FindKey(const Section& section, const QString& key) const
+    {
+        if (!section.found())
+            return -1;
+        for (qsizetype i = section.header + 1; i < section.end; ++i) {
+            if (m_lines[i].kind == Line::Entry && SameName(m_lines[i].name, key))
+                return i;
+        }
+        return -1;
+    }
+
+private:
+    void Parse()
+    {
+        const char* data = m_bytes.constData();
+        const qsizetype size = m_bytes.size();
+        qsizetype pos = 0;
+        while (pos < size) {
+            Line line;
+            line.begin = pos;
+            while (pos < size && data[pos] != '\r' && data[pos] != '\n')
+                ++pos;
+            line.end = pos;
+            if (pos < size)
+                pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
+            line.next = pos;
+            Classify(line);
+            m_lines.append(std::move(line));
+        }
+    }
+
+    void Classify(Line& line) const
+    {
+        const QByteArray text = m_bytes.mid(line.begin, line.end - line.begin);
+        qsizetype first = 0;
+        while (first < text.size() && IsBlank(text[first]))
+            ++first;
+        if (first == text.size()) {
+            line.kind = Line::Blank;
+        } else if (text[first] == '[') {
+            // The name ends at the first "]"; without one it runs to the end.
+            const qsizetype close = text.indexOf(']', first + 1);
+            const qsizetype nameEnd = close < 0 ? text.size() : close;
+            line.kind = Line::Header;
+            line.rawName = TrimBlanks(text.mid(first + 1, nameEnd - first - 1));
+            line.name = DecodeCp1250(line.rawName);
+        } else if (text[first] == ';') {
+            line.kind = Line::Comment;
+        } else if (const qsizetype eq = text.indexOf('='); eq >= 0) {
+            line.kind = Line::Entry;
+            line.rawName = TrimBlanks(text.left(eq));
+            line.name = DecodeCp1250(line.rawName);
+            line.rawValue = Unquote(TrimBlanks(text.mid(eq + 1)));
+        } else {
+            line.kind = Line::Other;
+        }
+    }
+
+    QByteArray m_bytes;
+    QList<Line> m_lines;
+};
+
+QByteArray LocalPath(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// Reads never fail: a file that is missing or cannot be read is empty.
+IniText LoadForReading(const QString& path)
+{
+    QByteArray bytes;
+    if (ReadWholeFile(LocalPath(path), bytes) != 0)
+        bytes.clear();
+    return IniText(std::move(bytes));
+}
+
+// Before a write, though, a file that exists but cannot be read must not be
+// taken for empty, or the write would wipe it.
+IniText LoadForWriting(const QString& path)
+{
+    QByteArray bytes;
+    const int error = ReadWholeFile(LocalPath(path), bytes);
+    if (error != 0 && error != ENOENT)
+        ThrowUnableToWrite(path);
+    return IniText(std::move(bytes));
+}
+
+// A write replaces the whole file through a temporary file and a rename, so
+// that a reader, a crash or a full disk never meets half a file. A folder we
+// may not create files in but whose settings file we may write (a system-wide
+// install prepared by an administrator) is written in place instead.
+void SaveAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    // Unbuffered, so that a failing write shows in write()'s own result: a
+    // buffer flushed only inside commit() can fail there and still be renamed
+    // into place by the Qt release we build against.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        ThrowUnableToWrite(path);
+    // Data the disk could not take must come out before the rename, not
+    // after; commit() itself ignores what fsync() reports.
+    const bool written = file.write(bytes) == bytes.size() &&
+                         (::fsync(file.handle()) == 0 || errno == EINVAL || errno == EROFS);
+    if (!written) {
+        file.cancelWriting();
+        ThrowUnableToWrite(path);
+    }
+    if (!file.commit())
+        ThrowUnableToWrite(path);
+}
+
+// Serialises the read-modify-write of two running copies; without it the
+// second copy's rename would silently drop the first copy's change. Readers
+// need no lock because a write only ever renames a complete file into place.
+class WriteLock {
+public:
+    explicit WriteLock(const QString& path) : m_lock(path + QStringLiteral(".lock"))
+    {
+        if (m_lock.tryLock(kLockWaitMs))
+            return;
+        // A folder we cannot create the lock in is the in-place write case
+        // above (or a path that cannot be written at all, which the write
+        // itself reports): there is nothing to lock against, so carry on.
+        if (m_lock.error() != QLockFile::LockFailedError)
+            return;
+        throw EIniFileException(
+            QStringLiteral("Nelze zapsat do souboru nastavení „%1“: soubor právě upravuje jiná spuštěná kopie "
+                           "programu. Zkuste to prosím znovu.")
+                .arg(path)
+                .toStdString());
+    }
+
+private:
+    QLockFile m_lock;
+};
+
+} // namespace
+
+TIniFile::TIniFile(QString fileName) : m_fileName(std::move(fileName)) { }
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const IniText ini = LoadForReading(m_fileName);
+    const qsizetype index = ini.FindKey(ini.FindSection(TrimSpaces(section)), TrimSpaces(key));
+    if (index < 0)
+        return defaultValue;
+    return DecodeCp1250(ini.lines()[index].rawValue);
+}
+
+std::int32_t TIniFile::ReadInteger(const QString& section, const QString& key, std::int32_t defaultValue) const
+{
+    std::int32_t value = 0;
+    if (TryParseIniInteger(ReadString(section, key, QString()), value))
+        return value;
+    return defaultValue;
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const
+{
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    const QString sectionName = TrimSpaces(section);
+    const QString keyName = TrimSpaces(key);
+    // Refuse what Windows-1250 cannot hold before touching the file.
+    const QByteArray rawSection = EncodeCp1250(sectionName);
+    const QByteArray rawKey = EncodeCp1250(keyName);
+    const QByteArray rawValue = EncodeCp1250(value);
+
+    WriteLock lock(m_fileName);
+    const IniText ini = LoadForWriting(m_fileName);
+    const QByteArray& old = ini.bytes();
+    const QList<IniText::Line>& lines = ini.lines();
+    const IniText::Section found = ini.FindSection(sectionName);
+
+    QByteArray result;
+    if (!found.found()) {
+        result = old;
+        if (!result.isEmpty() && result.back() != '\r' && result.back() != '\n')
+            result += "\r\n";
+        result += '[' + rawSection + "]\r\n" + rawKey + '=' + rawValue + "\r\n";
+    } else if (const qsizetype index = ini.FindKey(found, keyName); index >= 0) {
+        // The key keeps the spelling it already has in the file.
+        const IniText::Line& line = lines[index];
+        result = old.left(line.begin) + line.rawName + '=' + rawValue + "\r\n" + old.mid(line.next);
+    } else {
+        // After the section's last entry, so that blank lines and comments
+        // that close the section stay in front of the next one.
+        qsizetype anchor = found.header;
+        for (qsizetype i = found.header + 1; i < found.end; ++i) {
+            if (lines[i].holdsContent())
+                anchor = i;
+        }
+        const IniText::Line& after = lines[anchor];
+        result = old.left(after.next);
+        if (after.next == after.end)
+            result += "\r\n";
+        result += rawKey + '=' + rawValue + "\r\n" + old.mid(after.next);
+    }
+    SaveAtomically(m_fileName, result);
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& key, std::int32_t value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QStringList TIniFile::ReadSection(const QString& section) const
+{
+    const IniText ini = LoadForReading(m_fileName);
+    const IniText::Section found = ini.FindSection(TrimSpaces(section));
+    QStringList keys;
+    if (!found.found())
+        return keys;
+    for (qsizetype i = found.header + 1; i < found.end; ++i) {
+        if (ini.lines()[i].kind == IniText::Line::Entry)
+            keys.append(ini.lines()[i].name);
+    }
+    return keys;
+}
+
+bool TIniFile::SectionExists(const QString& section) const
+{
+    const IniText ini = LoadForReading(m_fileName);
+    const IniText::Section found = ini.FindSection(TrimSpaces(section));
+    if (!found.found())
+        return false;
+    for (qsizetype i = found.header + 1; i < found.end; ++i) {
+        if (ini.lines()[i].kind == IniText::Line::Entry)
+            return true;
+    }
+    return false;
+}
+
+void TIniFile::DeleteKey(const QString& section, const QString& key)
+{
+    const QString sectionName = TrimSpaces(section);
+    const QString keyName = TrimSpaces(key);
+    // Look first without the lock: deleting what is not there must neither
+    // create nor rewrite the file.
+    {
+        const IniText ini = LoadForReading(m_fileName);
+        if (ini.FindKey(ini.FindSection(sectionName), keyName) < 0)
+            return;
+    }
+    // Deleting reports nothing, whatever goes wrong.
+    try {
+        WriteLock lock(m_fileName);
+        const IniText ini = LoadForWriting(m_fileName);
+        const qsizetype index = ini.FindKey(ini.FindSection(sectionName), keyName);
+        if (index < 0)
+            return;
+        const IniText::Line& line = ini.lines()[index];
+        SaveAtomically(m_fileName, ini.bytes().left(line.begin) + ini.bytes().mid(line.next));
+    } catch (const EIniFileException&) {
+    }
+}
+
+bool TryParseIniInteger(const QString& text, std::int32_t& value)
+{
+    qsizetype i = 0;
+    const qsizetype size = text.size();
+    while (i < size && text[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < size && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+
+    qsizetype hexStart = -1;
+    if (i < size && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X'))
+        hexStart = i + 1;
+    else if (i + 1 < size && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X'))
+        hexStart = i + 2;
+
+    if (hexStart >= 0) {
+        // Hexadecimal is the 32-bit pattern, so $FFFFFFFF is -1.
+        const qsizetype digits = size - hexStart;
+        if (digits < 1 || digits > 8)
+            return false;
+        std::uint32_t bits = 0;
+        for (qsizetype j = hexStart; j < size; ++j) {
+            const int digit = HexDigit(text[j]);
+            if (digit < 0)
+                return false;
+            bits = (bits << 4) | static_cast<std::uint32_t>(digit);
+        }
+        if (negative)
+            bits = 0u - bits;
+        value = static_cast<std::int32_t>(bits);
+        return true;
+    }
+
+    if (i == size)
+        return false;
+    std::int64_t magnitude = 0;
+    for (; i < size; ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+        magnitude = magnitude * 10 + (text[i].unicode() - u'0');
+        if (magnitude > std::int64_t(1) << 31)
+            return false;
+    }
+    const std::int64_t signedValue = negative ? -magnitude : magnitude;
+    if (signedValue > INT32_MAX)
+        return false;
+    value = static_cast<std::int32_t>(signedValue);
+    return true;
+}

@@ -1,0 +1,175 @@
+#include "LogFile.h"
+
+#include "Encoding.h"
+#include "PosixIo.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+QByteArray LocalName(const QString& fileName)
+{
+    return QFile::encodeName(fileName);
+}
+
+int OpenFile(const QByteArray& localName, int flags)
+{
+    int fd;
+    do {
+        fd = ::open(localName.constData(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Opens, writes every byte and closes; the first failing call decides the
+// failure. A file left half-written stays so.
+void WriteFile(const QString& fileName, int flags, const QByteArray& bytes)
+{
+    const int fd = OpenFile(LocalName(fileName), flags);
+    if (fd < 0)
+        throw InOutErrorFromErrno(errno);
+    if (const int error = WriteAll(fd, bytes.constData(), bytes.size()); error != 0) {
+        CloseFile(fd);
+        throw InOutErrorFromErrno(error);
+    }
+    if (const int error = CloseFile(fd); error != 0)
+        throw InOutErrorFromErrno(error);
+}
+
+} // namespace
+
+EInOutError InOutErrorFromErrno(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return EInOutError(2, "File not found");
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        return EInOutError(3, "Invalid filename");
+    case EMFILE:
+    case ENFILE:
+        return EInOutError(4, "Too many open files");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+        return EInOutError(5, "File access denied");
+    case ENOSPC:
+    case EDQUOT:
+    // A file-size limit leaves no more room for the file than a full disk.
+    case EFBIG:
+        return EInOutError(101, "Disk full");
+    default:
+        return EInOutError(error, "I/O error " + std::to_string(error));
+    }
+}
+
+bool LogFileExists(const QString& fileName)
+{
+    struct stat st{};
+    return ::stat(LocalName(fileName).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+void CreateLogFile(const QString& fileName, const QString& firstName, const QString& surname)
+{
+    // The file name goes into the settings file's registry in Windows-1250,
+    // so a name without that form is refused together with the names.
+    EncodeCp1250(fileName);
+    const QByteArray first = EncodeCp1250(firstName);
+    const QByteArray last = EncodeCp1250(surname);
+
+    QByteArray header;
+    header += EncodeCp1250(QStringLiteral("Exportní soubor programu Quoralix\r\n"
+                                          "\r\n"
+                                          "Informace o uživateli:\r\n"
+                                          "Jméno: "));
+    header += first;
+    header += EncodeCp1250(QStringLiteral("\r\nPříjmení: "));
+    header += last;
+    header += "\r\n\r\n";
+    header += QByteArray(42, '*');
+    header += EncodeCp1250(QStringLiteral("\r\nUložená data a hodnoty měření:\r\n\r\n"));
+
+    WriteFile(fileName, O_WRONLY | O_CREAT | O_TRUNC, header);
+}
+
+void AppendRecord(const QString& fileName, const QString& valueText, const TFormatSettings& fs, const QDate& date)
+{
+    const QByteArray line = EncodeCp1250(RecordLine(valueText, fs, date) + QStringLiteral("\r\n"));
+    // No O_CREAT: appending to a file that is not there must not make one.
+    // The line goes out in one write so that two copies appending at once
+    // cannot interleave within a line.
+    WriteFile(fileName, O_WRONLY | O_APPEND, line);
+}
+
+QStringList ReadLogFile(const QString& fileName)
+{
+    QByteArray bytes;
+    if (const int error = ReadWholeFile(LocalName(fileName), bytes); error != 0)
+        throw InOutErrorFromErrno(error);
+
+    // Split the bytes and decode each line straight into its own string: no
+    // decoded copy of the whole file is made on the way.
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    QStringList lines;
+    lines.reserve(std::count(data, data + size, '\n') + 1);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(DecodeCp1250(data + start, i - start));
+        if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    // A final line end closes the last line; it does not open an empty one.
+    if (start < size)
+        lines.append(DecodeCp1250(data + start, size - start));
+    return lines;
+}
+
+void DeleteLogFile(const QString& fileName)
+{
+    ::unlink(LocalName(fileName).constData());
+}
+
+QString RecordLine(const QString& valueText, const TFormatSettings& fs, const QDate& date)
+{
+    return QStringLiteral("Datum mereni: ") + ShortDateText(date, fs) + QStringLiteral(" Namerena hodnota BMI: ") +
+           valueText;
+}
+
+QString ShortDateText(const QDate& date, const TFormatSettings& fs)
+{
+    if (!date.isValid() || fs.shortDateFormat.empty())
+        return QString();
+    std::tm tm{};
+    tm.tm_year = date.year() - 1900;
+    tm.tm_mon = date.month() - 1;
+    tm.tm_mday = date.day();
+    tm.tm_wday = date.dayOfWeek() % 7;
+    tm.tm_yday = date.dayOfYear() - 1;
+    tm.tm_isdst = 0;
+
+    // strftime() reports a short buffer and an empty result alike, so grow
+    // the buffer a few times before taking the result as empty.
+    std::vector<char> buffer(64);
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        const size_t length = std::strftime(buffer.data(), buffer.size(), fs.shortDateFormat.c_str(), &tm);
+        if (length > 0)
+            return QString::fromLocal8Bit(buffer.data(), static_cast<qsizetype>(length));
+        buffer.resize(buffer.size() * 4);
+    }
+    return QString();
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+// Small helpers shared by the storage tests: a scratch working directory per
+// test and raw byte access to the files the storage layer writes.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+// Makes a fresh temporary folder the working directory for the lifetime of
+// the object and goes back afterwards.
+class TScratchDir {
+public:
+    TScratchDir() : m_previous(QDir::currentPath())
+    {
+        if (m_dir.isValid())
+            QDir::setCurrent(m_dir.path());
+    }
+    ~TScratchDir() { QDir::setCurrent(m_previous); }
+    TScratchDir(const TScratchDir&) = delete;
+    TScratchDir& operator=(const TScratchDir&) = delete;
+
+    bool isValid() const { return m_dir.isValid() && QDir::currentPath() == QDir(m_dir.path()).canonicalPath(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    // The names in the folder, sorted, hidden files included.
+    QStringList entries() const
+    {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                            QDir::Name);
+    }
+
+private:
+    QString m_previous;
+    QTemporaryDir m_dir;
+};
+
+inline QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+inline bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The inode of a file, to tell a file rewritten through a rename from one
+// left alone; 0 when there is none.
+inline quint64 InodeOf(const QString& path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return static_cast<quint64>(st.st_ino);
+}
+
+// Caps the size of any file this process writes, which fails writes beyond
+// the cap with EFBIG even for root. SIGXFSZ would kill the process instead,
+// so it is ignored meanwhile. Only the soft limit changes, so it can be
+// restored.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        m_ok = ::getrlimit(RLIMIT_FSIZE, &m_previous) == 0;
+        if (m_ok) {
+            rlimit limited = m_previous;
+            limited.rlim_cur = bytes;
+            m_ok = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+        }
+    }
+    ~TFileSizeLimit()
+    {
+        if (m_ok)
+            ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+    bool isActive() const { return m_ok; }
+
+private:
+    rlimit m_previous{};
+    bool m_ok = false;
+    void (*m_previousHandler)(int) = nullptr;
+};

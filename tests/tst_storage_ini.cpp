@@ -1,0 +1,732 @@
+#include "Color.h"
+#include "Errors.h"
+#include "IniFile.h"
+#include "StorageTestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const QString kIniName = QStringLiteral("Quoralix.ini");
+// A default no test value ever equals, so a missing entry shows as such.
+const QString kMissing = QStringLiteral("<missing>");
+
+// One step of a scripted session with the settings file: an operation and,
+// for the reads, what it must give.
+struct IniStep {
+    enum Op { Write, Delete, ReadText, ReadInt, Keys, Exists, FileIs };
+    Op op = Write;
+    QString section;
+    QString key;
+    QString value;
+    QVariant expected;
+};
+using IniScript = QList<IniStep>;
+
+IniStep W(const QString& section, const QString& key, const QString& value)
+{
+    return {IniStep::Write, section, key, value, {}};
+}
+IniStep Del(const QString& section, const QString& key)
+{
+    return {IniStep::Delete, section, key, {}, {}};
+}
+IniStep R(const QString& section, const QString& key, const QString& expected)
+{
+    return {IniStep::ReadText, section, key, {}, expected};
+}
+IniStep Int(const QString& section, const QString& key, int expected)
+{
+    return {IniStep::ReadInt, section, key, {}, expected};
+}
+IniStep Keys(const QString& section, const QStringList& expected)
+{
+    return {IniStep::Keys, section, {}, {}, expected};
+}
+IniStep Exists(const QString& section, bool expected)
+{
+    return {IniStep::Exists, section, {}, {}, expected};
+}
+IniStep File(const QByteArray& expected)
+{
+    return {IniStep::FileIs, {}, {}, {}, expected};
+}
+
+QString Visible(const QByteArray& bytes)
+{
+    QString out;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\r')
+            out += QStringLiteral("\\r");
+        else if (c == '\n')
+            out += QStringLiteral("\\n");
+        else if (c == '\t')
+            out += QStringLiteral("\\t");
+        else if (u < 0x20 || u >= 0x7F)
+            out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        else
+            out += QLatin1Char(c);
+    }
+    return out;
+}
+
+// Runs one step; returns what went wrong, or nothing.
+QString RunStep(TIniFile& ini, const IniStep& step)
+{
+    switch (step.op) {
+    case IniStep::Write:
+        ini.WriteString(step.section, step.key, step.value);
+        return {};
+    case IniStep::Delete:
+        ini.DeleteKey(step.section, step.key);
+        return {};
+    case IniStep::ReadText: {
+        const QString actual = ini.ReadString(step.section, step.key, kMissing);
+        if (actual != step.expected.toString())
+            return QStringLiteral("read [%1] %2: got \"%3\", expected \"%4\"")
+                .arg(step.section, step.key, actual, step.expected.toString());
+        return {};
+    }
+    case IniStep::ReadInt: {
+        const int actual = ini.ReadInteger(step.section, step.key, -424242);
+        if (actual != step.expected.toInt())
+            return QStringLiteral("integer [%1] %2: got %3, expected %4")
+                .arg(step.section, step.key)
+                .arg(actual)
+                .arg(step.expected.toInt());
+        return {};
+    }
+    case IniStep::Keys: {
+        const QStringList actual = ini.ReadSection(step.section);
+        if (actual != step.expected.toStringList())
+            return QStringLiteral("keys of [%1]: got (%2), expected (%3)")
+                .arg(step.section, actual.join(u'|'), step.expected.toStringList().join(u'|'));
+        return {};
+    }
+    case IniStep::Exists: {
+        const bool actual = ini.SectionExists(step.section);
+        if (actual != step.expected.toBool())
+            return QStringLiteral("section [%1] exists: got %2").arg(step.section).arg(actual);
+        return {};
+    }
+    case IniStep::FileIs: {
+        const QByteArray actual = ReadBytes(ini.FileName());
+        if (actual != step.expected.toByteArray())
+            return QStringLiteral("file: got \"%1\", expected \"%2\"")
+                .arg(Visible(actual), Visible(step.expected.toByteArray()));
+        return {};
+    }
+    }
+    return QStringLiteral("unknown step");
+}
+
+// The child side of the tests that need a second running copy: it writes
+// keys <prefix>0 .. <prefix><count-1> into [Soubory] of the given file.
+int RunWriterChild(const QString& path, const QString& prefix, int count)
+{
+    TIniFile ini(path);
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    try {
+        for (int i = 0; i < count; ++i)
+            ini.WriteString(QStringLiteral("Soubory"), prefix + QString::number(i), QStringLiteral("child"));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+QProcessEnvironment ChildEnvironment(const QString& path, const QString& prefix, int count)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORALIX_TEST_INI_CHILD"), path);
+    env.insert(QStringLiteral("QUORALIX_TEST_INI_PREFIX"), prefix);
+    env.insert(QStringLiteral("QUORALIX_TEST_INI_COUNT"), QString::number(count));
+    return env;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(IniScript)
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void formatCases_data();
+    void formatCases();
+    void dialect_data();
+    void dialect();
+
+    void integerGrammar_data();
+    void integerGrammar();
+    void integerFromFile_data();
+    void integerFromFile();
+    void booleans_data();
+    void booleans();
+
+    void freshInstallReadsDefaults();
+    void settingsWrittenFromNothing();
+    void deleteNeverRewritesForNothing();
+    void sectionBeyond16KiBListedWhole();
+
+    void unwritablePath_data();
+    void unwritablePath();
+    void failedWriteKeepsOldFile();
+    void unrepresentableTextRefused_data();
+    void unrepresentableTextRefused();
+
+    void lockHeldByAnotherCopy();
+    void twoCopiesWritingAtOnceLoseNothing();
+    void folderNotWritableWritesInPlace();
+
+private:
+    void addScriptColumns();
+    void runScript();
+
+    std::unique_ptr<TScratchDir> m_dir;
+    QString m_path;
+};
+
+void TestIniFile::init()
+{
+    m_dir = std::make_unique<TScratchDir>();
+    QVERIFY(m_dir->isValid());
+    m_path = m_dir->filePath(kIniName);
+}
+
+void TestIniFile::cleanup()
+{
+    m_dir.reset();
+}
+
+void TestIniFile::addScriptColumns()
+{
+    QTest::addColumn<QByteArray>("before"); // null: no file
+    QTest::addColumn<IniScript>("script");
+}
+
+void TestIniFile::runScript()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(IniScript, script);
+    if (!before.isNull())
+        QVERIFY(WriteBytes(m_path, before));
+    TIniFile ini(m_path);
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        const QString problem = RunStep(ini, script[i]);
+        QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(i + 1).arg(problem)));
+    }
+}
+
+// The behaviour a settings file made on Windows or edited by hand must meet.
+void TestIniFile::formatCases_data()
+{
+    addScriptColumns();
+    QTest::newRow("no file: section and key make the file")
+        << QByteArray() << IniScript{W("Main", "Width", "640"), File("[Main]\r\nWidth=640\r\n")};
+    QTest::newRow("new section appended without a blank line")
+        << QByteArray("[A]\r\nx=1\r\n") << IniScript{W("B", "y", "2"), File("[A]\r\nx=1\r\n[B]\r\ny=2\r\n")};
+    QTest::newRow("line end added before a new section")
+        << QByteArray("pre") << IniScript{W("S", "k", "v"), File("pre\r\n[S]\r\nk=v\r\n")};
+    QTest::newRow("empty values; new keys after the last entry")
+        << QByteArray("[S]\r\nb=value\r\na=value\r\n")
+        << IniScript{W("S", "z", ""), W("S", "b", ""), W("S", "y", ""), W("S", "a", ""),
+                     File("[S]\r\nb=\r\na=\r\nz=\r\ny=\r\n")};
+    QTest::newRow("one pair of outer quotes goes")
+        << QByteArray("[S]\r\nk=  \"  v  \"  \r\nm= 'a\" \r\n") << IniScript{R("S", "k", "  v  "), R("S", "m", "'a\"")};
+    QTest::newRow("first section and first key win; list shows duplicates")
+        << QByteArray("[S]\r\nk=1\r\nk=2\r\n[S]\r\nm=3\r\n")
+        << IniScript{R("S", "k", "1"), R("S", "m", kMissing), Keys("S", {"k", "k"})};
+    QTest::newRow("comments and lines without = are no keys")
+        << QByteArray("[s]\r\nname1=val1\r\nname2=\r\nname3\r\n;c=1\r\nname4=val4\r\n")
+        << IniScript{Keys("s", {"name1", "name2", "name4"}), R("s", "name3", kMissing), R("s", ";c", kMissing)};
+    QTest::newRow("deleting the last key keeps the header")
+        << QByteArray("[App3]\r\nkey5=string5\r\n")
+        << IniScript{Del("App3", "key5"), File("[App3]\r\n"), Exists("App3", false), Keys("App3", {}),
+                     Del("App3", "key5"), File("[App3]\r\n")};
+    QTest::newRow("section name ends at the first ]")
+        << QByteArray("[sec]whoops]\r\nk=v\r\n") << IniScript{R("sec", "k", "v")};
+    QTest::newRow("text after ] defines no key")
+        << QByteArray("[S]k=1\r\n") << IniScript{R("S", "k", kMissing), Keys("S", {}), Exists("S", false)};
+    QTest::newRow("header without ] runs to the line end")
+        << QByteArray("[S   \r\nk=1\r\n") << IniScript{R("S", "k", "1")};
+    QTest::newRow("lines before the first section are unreadable but kept")
+        << QByteArray("x=1\r\n[S]\r\ny=2\r\n")
+        << IniScript{R("", "x", kMissing), R("S", "x", kMissing), W("S", "z", "3"),
+                     File("x=1\r\n[S]\r\ny=2\r\nz=3\r\n")};
+    QTest::newRow("names match without case; one entry stays")
+        << QByteArray("[Main]\r\nWidth=640\r\n")
+        << IniScript{Int("MAIN", "width", 640), W("main", "WIDTH", "800"), File("[Main]\r\nWidth=800\r\n"),
+                     Int("Main", "Width", 800)};
+}
+
+void TestIniFile::formatCases()
+{
+    runScript();
+}
+
+// Less common shapes of the file and of the names callers pass.
+void TestIniFile::dialect_data()
+{
+    addScriptColumns();
+    QTest::newRow("lone CR and lone LF end lines too")
+        << QByteArray("[S]\ra=1\nb=2\r\n\r\rc=3")
+        << IniScript{R("S", "a", "1"), R("S", "b", "2"), R("S", "c", "3"), Keys("S", {"a", "b", "c"})};
+    QTest::newRow("untouched lines keep their bytes, line ends included")
+        << QByteArray("; head\n[S]\r\n  a = 1 \t\nb=2\r\r\n[T]\nc=\x9a\r\n")
+        << IniScript{W("S", "b", "x"), File("; head\n[S]\r\n  a = 1 \t\nb=x\r\n\r\n[T]\nc=\x9a\r\n"),
+                     R("T", "c", QStringLiteral("š"))};
+    QTest::newRow("new key stays before the blank line and comment closing the section")
+        << QByteArray("[S]\r\na=1\r\n\r\n; about T\r\n[T]\r\nb=2\r\n")
+        << IniScript{W("S", "n", "v"), File("[S]\r\na=1\r\nn=v\r\n\r\n; about T\r\n[T]\r\nb=2\r\n")};
+    QTest::newRow("new key in a section without entries goes under the header")
+        << QByteArray("[S]\r\n\r\n[T]\r\n") << IniScript{W("S", "k", "v"), File("[S]\r\nk=v\r\n\r\n[T]\r\n")};
+    QTest::newRow("new key after a last line without line end")
+        << QByteArray("[S]\r\na=1") << IniScript{W("S", "b", "2"), File("[S]\r\na=1\r\nb=2\r\n")};
+    QTest::newRow("replaced last line without line end")
+        << QByteArray("[S]\r\na=1") << IniScript{W("S", "a", "2"), File("[S]\r\na=2\r\n")};
+    QTest::newRow("writes go to the first of two sections of a name")
+        << QByteArray("[S]\r\na=1\r\n[T]\r\n[s]\r\nb=2\r\n")
+        << IniScript{W("S", "b", "3"), File("[S]\r\na=1\r\nb=3\r\n[T]\r\n[s]\r\nb=2\r\n"), R("s", "b", "3")};
+    QTest::newRow("Windows-1250 letters match without case")
+        << QByteArray("[Soubory]\r\n\xc8" "aj.log=A B\r\n")
+        << IniScript{R("soubory", QStringLiteral("čAJ.LOG"), "A B"), W("SOUBORY", QStringLiteral("ČAJ.log"), "C D"),
+                     File("[Soubory]\r\n\xc8" "aj.log=C D\r\n"), Keys("Soubory", {QStringLiteral("Čaj.log")})};
+    QTest::newRow("two names differing in case are one key")
+        << QByteArray()
+        << IniScript{W("Soubory", QStringLiteral("Žluť.log"), "A"), W("Soubory", QStringLiteral("žLUŤ.LOG"), "B"),
+                     File("[Soubory]\r\n\x8elu\x9d.log=B\r\n"), Keys("Soubory", {QStringLiteral("Žluť.log")})};
+    QTest::newRow("caller names lose spaces but not tabs; values keep spaces")
+        << QByteArray("[S]\r\nk=1\r\n")
+        << IniScript{R(" S ", "  k ", "1"), R("S", "\tk", kMissing), W(" S ", " n ", " v "),
+                     File("[S]\r\nk=1\r\nn= v \r\n"), R("S", "n", "v")};
+    QTest::newRow("blanks and tabs around names in the file are trimmed")
+        << QByteArray("  [\tS ]  \r\n\t k \t= \t v \t\r\n") << IniScript{R("S", "k", "v"), Keys("S", {"k"})};
+    QTest::newRow("only a leading ; makes a comment; = ; # are text in a value")
+        << QByteArray("[S]\r\n  ;k=1\r\na;b=2\r\n#x=a=b;c#d\r\n")
+        << IniScript{R("S", "k", kMissing), R("S", "a;b", "2"), R("S", "#x", "a=b;c#d"), Keys("S", {"a;b", "#x"})};
+    QTest::newRow("[] is a section named by the empty text")
+        << QByteArray("k=0\r\n[]\r\nk=1\r\n") << IniScript{R("", "k", "1"), Exists("", true)};
+    QTest::newRow("single and mismatched quotes stay")
+        << QByteArray("[S]\r\na=\"\r\nb=\"x'\r\nc=''\r\n")
+        << IniScript{R("S", "a", "\""), R("S", "b", "\"x'"), R("S", "c", "")};
+    QTest::newRow("delete takes the first match only")
+        << QByteArray("[S]\r\nk=1\r\nK=2\r\n") << IniScript{Del("s", "K"), File("[S]\r\nK=2\r\n"), R("S", "k", "2")};
+    QTest::newRow("a key in a hidden duplicate section is not deleted")
+        << QByteArray("[S]\r\n[s]\r\nk=1\r\n")
+        << IniScript{Del("S", "k"), File("[S]\r\n[s]\r\nk=1\r\n"), Exists("S", false)};
+    QTest::newRow("comments and junk alone do not make a section exist")
+        << QByteArray("[S]\r\n;c=1\r\njunk\r\n[T]\r\nx=\r\n") << IniScript{Exists("S", false), Exists("t", true)};
+}
+
+void TestIniFile::dialect()
+{
+    runScript();
+}
+
+void TestIniFile::integerGrammar_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("decimal") << "12639424" << true << 12639424;
+    QTest::newRow("leading zeros") << "007" << true << 7;
+    QTest::newRow("plus") << "+5" << true << 5;
+    QTest::newRow("minus zero") << "-0" << true << 0;
+    QTest::newRow("leading spaces") << "  42" << true << 42;
+    QTest::newRow("largest") << "2147483647" << true << 2147483647;
+    QTest::newRow("smallest") << "-2147483648" << true << int(-2147483647 - 1);
+    QTest::newRow("$ hex") << "$FF" << true << 255;
+    QTest::newRow("x hex") << "x1f" << true << 31;
+    QTest::newRow("X hex") << "X10" << true << 16;
+    QTest::newRow("0x hex") << "0xFF" << true << 255;
+    QTest::newRow("0X hex") << "0X7fffffff" << true << 2147483647;
+    QTest::newRow("$FFFFFFFF is -1") << "$FFFFFFFF" << true << -1;
+    QTest::newRow("$80000000 is the smallest") << "$80000000" << true << int(-2147483647 - 1);
+    QTest::newRow("negative hex") << "-$10" << true << -16;
+
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("spaces only") << "   " << false << 0;
+    QTest::newRow("sign only") << "-" << false << 0;
+    QTest::newRow("two signs") << "+-1" << false << 0;
+    QTest::newRow("sign after blank") << "- 1" << false << 0;
+    QTest::newRow("trailing blank") << "5 " << false << 0;
+    QTest::newRow("leading tab") << "\t5" << false << 0;
+    QTest::newRow("trailing letters") << "12abc" << false << 0;
+    QTest::newRow("decimal point") << "1.5" << false << 0;
+    QTest::newRow("decimal comma") << "1,5" << false << 0;
+    QTest::newRow("word") << "zelena" << false << 0;
+    QTest::newRow("just above the largest") << "2147483648" << false << 0;
+    QTest::newRow("just below the smallest") << "-2147483649" << false << 0;
+    QTest::newRow("far out of range") << "99999999999999999999" << false << 0;
+    QTest::newRow("prefix without digits") << "$" << false << 0;
+    QTest::newRow("0x without digits") << "0x" << false << 0;
+    QTest::newRow("nine hex digits") << "$100000000" << false << 0;
+    QTest::newRow("not a hex digit") << "$FG" << false << 0;
+    QTest::newRow("hex with a trailing blank") << "$FF " << false << 0;
+    QTest::newRow("prefix 0 then $") << "0$1" << false << 0;
+    QTest::newRow("non-ASCII digits") << QStringLiteral("١٢") << false << 0;
+}
+
+void TestIniFile::integerGrammar()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(int, value);
+    std::int32_t parsed = 987654;
+    QCOMPARE(TryParseIniInteger(text, parsed), ok);
+    if (ok)
+        QCOMPARE(parsed, value);
+}
+
+// The grammar meets the dialect: the value is trimmed and unquoted first.
+void TestIniFile::integerFromFile_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("value");
+
+    const int fallback = static_cast<int>(clMainDefault);
+    QTest::newRow("colour as hex") << QByteArray("Primarni barva=0xFF") << 255;
+    QTest::newRow("colour as a word") << QByteArray("Primarni barva=zelena") << fallback;
+    QTest::newRow("$FFFFFFFF") << QByteArray("Primarni barva=$FFFFFFFF") << -1;
+    QTest::newRow("blanks around the value") << QByteArray("Primarni barva=  -7  ") << -7;
+    QTest::newRow("quoted number") << QByteArray("Primarni barva=\"65280\"") << 65280;
+    QTest::newRow("blank inside the quotes") << QByteArray("Primarni barva=\"65280 \"") << fallback;
+    QTest::newRow("empty value") << QByteArray("Primarni barva=") << fallback;
+    QTest::newRow("key missing") << QByteArray("Sekundarni barva=1") << fallback;
+}
+
+void TestIniFile::integerFromFile()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, value);
+    QVERIFY(WriteBytes(m_path, "[Hlavni formular]\r\n" + line + "\r\n"));
+    QCOMPARE(TIniFile(m_path).ReadInteger("Hlavni formular", "Primarni barva", clMainDefault), value);
+}
+
+void TestIniFile::booleans_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("fromTrueDefault");
+    QTest::addColumn<bool>("fromFalseDefault");
+
+    QTest::newRow("1") << QByteArray("Abecedni razeni=1") << true << true;
+    QTest::newRow("0") << QByteArray("Abecedni razeni=0") << false << false;
+    QTest::newRow("any other number") << QByteArray("Abecedni razeni=-2") << true << true;
+    QTest::newRow("hex zero") << QByteArray("Abecedni razeni=$0") << false << false;
+    QTest::newRow("word") << QByteArray("Abecedni razeni=true") << true << false;
+    QTest::newRow("missing") << QByteArray("jine=0") << true << false;
+}
+
+void TestIniFile::booleans()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, fromTrueDefault);
+    QFETCH(bool, fromFalseDefault);
+    QVERIFY(WriteBytes(m_path, "[Nastaveni programu]\r\n" + line + "\r\n"));
+    const TIniFile ini(m_path);
+    QCOMPARE(ini.ReadBool("Nastaveni programu", "Abecedni razeni", true), fromTrueDefault);
+    QCOMPARE(ini.ReadBool("Nastaveni programu", "Abecedni razeni", false), fromFalseDefault);
+}
+
+// What the program sees on its first run, and that looking creates nothing.
+void TestIniFile::freshInstallReadsDefaults()
+{
+    const TIniFile ini(m_path);
+    QCOMPARE(ini.ReadInteger("Hlavni formular", "Primarni barva", clMainDefault), 12639424);
+    QCOMPARE(ini.ReadInteger("Hlavni formular", "Sekundarni barva", clTableDefault), 15780518);
+    QCOMPARE(ini.ReadBool("Nastaveni programu", "Abecedni razeni", false), false);
+    QVERIFY(ini.ReadSection("Soubory").isEmpty());
+    QVERIFY(!ini.SectionExists("Soubory"));
+    TIniFile(m_path).DeleteKey("Soubory", "a.log");
+    QVERIFY(m_dir->entries().isEmpty());
+}
+
+// The file a first session leaves behind: the Windows program would have
+// written these very bytes.
+void TestIniFile::settingsWrittenFromNothing()
+{
+    TIniFile ini(m_path);
+    ini.WriteBool("Nastaveni programu", "Abecedni razeni", true);
+    ini.WriteString("Soubory", QStringLiteral("novák.log"), QStringLiteral("Jan Novák"));
+    ini.WriteString("Soubory", QStringLiteral("Bez.log"), QStringLiteral(" Příjmení"));
+    ini.WriteInteger("Hlavni formular", "Primarni barva", static_cast<std::int32_t>(clLime));
+    ini.WriteInteger("Hlavni formular", "Sekundarni barva", -2147483647 - 1);
+    ini.WriteBool("Nastaveni programu", "Abecedni razeni", false);
+
+    QCOMPARE(ReadBytes(m_path), QByteArray("[Nastaveni programu]\r\n"
+                                           "Abecedni razeni=0\r\n"
+                                           "[Soubory]\r\n"
+                                           "nov\xe1k.log=Jan Nov\xe1k\r\n"
+                                           "Bez.log= P\xf8\xedjmen\xed\r\n"
+                                           "[Hlavni formular]\r\n"
+                                           "Primarni barva=65280\r\n"
+                                           "Sekundarni barva=-2147483648\r\n"));
+    QCOMPARE(ini.ReadSection("Soubory"), (QStringList{QStringLiteral("novák.log"), QStringLiteral("Bez.log")}));
+    QCOMPARE(ini.ReadInteger("Hlavni formular", "Sekundarni barva", 0), -2147483647 - 1);
+    // A write leaves no temporary or lock file behind.
+    QCOMPARE(m_dir->entries(), QStringList{kIniName});
+}
+
+// Deleting what is not there must not create the file or replace it with an
+// identical copy (which would, for one, race with another copy's write).
+void TestIniFile::deleteNeverRewritesForNothing()
+{
+    TIniFile(m_path).DeleteKey("Soubory", "a.log");
+    QVERIFY(!QFileInfo::exists(m_path));
+
+    const QByteArray before("[Soubory]\r\na.log=A\r\n[Jine]\r\n");
+    QVERIFY(WriteBytes(m_path, before));
+    const quint64 inode = InodeOf(m_path);
+    TIniFile ini(m_path);
+    ini.DeleteKey("Soubory", "b.log");
+    ini.DeleteKey("Chybi", "a.log");
+    ini.DeleteKey("Jine", "a.log");
+    QCOMPARE(InodeOf(m_path), inode);
+    QCOMPARE(ReadBytes(m_path), before);
+
+    ini.DeleteKey("SOUBORY", "A.LOG");
+    QCOMPARE(ReadBytes(m_path), QByteArray("[Soubory]\r\n[Jine]\r\n"));
+}
+
+// The Windows call behind the listing stops at 16 KiB; this store does not.
+void TestIniFile::sectionBeyond16KiBListedWhole()
+{
+    QByteArray bytes("[Jine]\r\nx=1\r\n[Soubory]\r\n");
+    QStringList expected;
+    for (int i = 0; i < 1500; ++i) {
+        const QString name = QStringLiteral("uzivatel%1.log").arg(i, 4, 10, QLatin1Char('0'));
+        expected.append(name);
+        bytes += name.toLatin1() + "=Jan Novak\r\n";
+        if (i == 700) { // a duplicate is listed again
+            expected.append(name);
+            bytes += name.toLatin1() + "=podruhe\r\n";
+        }
+    }
+    bytes += "[Konec]\r\ny=2\r\n";
+    QVERIFY(bytes.size() > 2 * 16384);
+    QVERIFY(WriteBytes(m_path, bytes));
+
+    TIniFile ini(m_path);
+    QCOMPARE(ini.ReadSection("Soubory"), expected);
+    // A new file joins the registry at its end, not in another section.
+    ini.WriteString("Soubory", "posledni.log", "A B");
+    expected.append("posledni.log");
+    QCOMPARE(ini.ReadSection("Soubory"), expected);
+    QCOMPARE(ini.ReadSection("Konec"), QStringList{"y"});
+}
+
+// Ways a write fails for root as well as for anyone else.
+void TestIniFile::unwritablePath_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::addColumn<QString>("obstacle"); // "file" or "folder", made at the first path component
+
+    QTest::newRow("parent is a regular file") << "blocker/Quoralix.ini" << "file";
+    QTest::newRow("folder where the file should be") << "Quoralix.ini" << "folder";
+    QTest::newRow("missing folder") << "chybi/Quoralix.ini" << "";
+}
+
+void TestIniFile::unwritablePath()
+{
+    QFETCH(QString, relativePath);
+    QFETCH(QString, obstacle);
+    const QString first = relativePath.section(u'/', 0, 0);
+    if (obstacle == "file")
+        QVERIFY(WriteBytes(m_dir->filePath(first), "[S]\r\nk=plain file\r\n"));
+    else if (obstacle == "folder")
+        QVERIFY(QDir(m_dir->path()).mkdir(first));
+    const QStringList before = m_dir->entries();
+
+    const QString path = m_dir->filePath(relativePath);
+    TIniFile ini(path);
+    QCOMPARE(ini.ReadString("S", "k", kMissing), kMissing);
+    try {
+        ini.WriteString("S", "k", "v");
+        QFAIL("the write did not fail");
+    } catch (const EIniFileException& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Unable to write to ") + path);
+    }
+    QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.WriteInteger("S", "k", 1));
+    ini.DeleteKey("S", "k");
+    QCOMPARE(m_dir->entries(), before);
+    if (obstacle == "file")
+        QCOMPARE(ReadBytes(m_dir->filePath(first)), QByteArray("[S]\r\nk=plain file\r\n"));
+}
+
+// A write that runs out of room part way leaves the previous file whole.
+void TestIniFile::failedWriteKeepsOldFile()
+{
+    const QByteArray before("[Soubory]\r\na.log=A\r\n");
+    QVERIFY(WriteBytes(m_path, before));
+    TIniFile ini(m_path);
+    {
+        TFileSizeLimit limit(4096);
+        QVERIFY(limit.isActive());
+        try {
+            ini.WriteString("Soubory", "b.log", QString(8000, u'x'));
+            QFAIL("the write did not fail");
+        } catch (const EIniFileException& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Unable to write to ") + m_path);
+        }
+    }
+    QCOMPARE(ReadBytes(m_path), before);
+    QCOMPARE(m_dir->entries(), QStringList{kIniName});
+}
+
+void TestIniFile::unrepresentableTextRefused_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("value with a check mark") << true << "Soubory" << "a.log" << QStringLiteral("Jan ✓");
+    QTest::newRow("Cyrillic key, no file yet") << false << "Soubory" << QStringLiteral("Иван.log") << "Ivan";
+    QTest::newRow("section beyond the BMP") << true << QStringLiteral("S😀") << "k" << "v";
+    QTest::newRow("lone surrogate") << true << "Soubory" << "a.log" << QString(QChar(0xD800));
+}
+
+void TestIniFile::unrepresentableTextRefused()
+{
+    QFETCH(bool, fileExists);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QByteArray before("[Soubory]\r\na.log=A\r\n");
+    if (fileExists)
+        QVERIFY(WriteBytes(m_path, before));
+
+    try {
+        TIniFile(m_path).WriteString(section, key, value);
+        QFAIL("the text was accepted");
+    } catch (const EEncodingError& e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("nelze uložit v kódování Windows-1250")),
+                 e.what());
+    }
+    if (fileExists)
+        QCOMPARE(ReadBytes(m_path), before);
+    else
+        QVERIFY(!QFileInfo::exists(m_path));
+    QCOMPARE(m_dir->entries(), fileExists ? QStringList{kIniName} : QStringList{});
+}
+
+// A second running copy in the middle of its own write: wait a while, then
+// say so instead of hanging or overwriting its change.
+void TestIniFile::lockHeldByAnotherCopy()
+{
+    const QByteArray before("[Soubory]\r\na.log=A\r\n");
+    QVERIFY(WriteBytes(m_path, before));
+    QLockFile other(m_path + ".lock");
+    QVERIFY(other.tryLock(0));
+
+    TIniFile ini(m_path);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        ini.WriteString("Soubory", "b.log", "B");
+        QFAIL("the write went past the lock");
+    } catch (const EIniFileException& e) {
+        const QString message = QString::fromUtf8(e.what());
+        QVERIFY2(message.contains(m_path) && message.contains(QStringLiteral("jiná spuštěná kopie")), e.what());
+    }
+    QVERIFY2(timer.elapsed() >= 1000 && timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(ReadBytes(m_path), before);
+
+    other.unlock();
+    ini.WriteString("Soubory", "b.log", "B");
+    QCOMPARE(ReadBytes(m_path), QByteArray("[Soubory]\r\na.log=A\r\nb.log=B\r\n"));
+}
+
+void TestIniFile::twoCopiesWritingAtOnceLoseNothing()
+{
+    constexpr int kEach = 60;
+    QProcess child;
+    child.setProcessEnvironment(ChildEnvironment(m_path, "child", kEach));
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForReadyRead(30000));
+
+    TIniFile ini(m_path);
+    for (int i = 0; i < kEach; ++i)
+        ini.WriteString("Soubory", QStringLiteral("parent%1").arg(i), "parent");
+    QVERIFY(child.waitForFinished(60000));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             child.readAllStandardError().constData());
+
+    const QStringList keys = ini.ReadSection("Soubory");
+    QCOMPARE(keys.size(), 2 * kEach);
+    for (int i = 0; i < kEach; ++i) {
+        QVERIFY(keys.contains(QStringLiteral("parent%1").arg(i)));
+        QVERIFY(keys.contains(QStringLiteral("child%1").arg(i)));
+    }
+    QCOMPARE(m_dir->entries(), QStringList{kIniName});
+}
+
+// An administrator installed the program into a folder ordinary users cannot
+// create files in, with a settings file they may write. Neither the lock nor
+// the temporary file can be made there, and the write must still happen.
+void TestIniFile::folderNotWritableWritesInPlace()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to act as another user");
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    if (setpriv.isEmpty())
+        QSKIP("setpriv is not installed");
+
+    const QString folder = m_dir->filePath("system");
+    QVERIFY(QDir(m_dir->path()).mkdir("system"));
+    const QString path = folder + "/" + kIniName;
+    QVERIFY(WriteBytes(path, "[Soubory]\r\na.log=A\r\n"));
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                     QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther));
+
+    QProcess child;
+    child.setProcessEnvironment(ChildEnvironment(path, "user", 2));
+    child.start(setpriv, {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                          QCoreApplication::applicationFilePath()});
+    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForFinished(60000));
+    if (child.exitCode() != 0 && !child.readAllStandardOutput().contains("ready"))
+        QSKIP("this test program cannot be run as nobody here");
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             child.readAllStandardError().constData());
+
+    QCOMPARE(ReadBytes(path), QByteArray("[Soubory]\r\na.log=A\r\nuser0=child\r\nuser1=child\r\n"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{kIniName});
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString childPath = qEnvironmentVariable("QUORALIX_TEST_INI_CHILD");
+    if (!childPath.isEmpty())
+        return RunWriterChild(childPath, qEnvironmentVariable("QUORALIX_TEST_INI_PREFIX"),
+                              qEnvironmentVariableIntValue("QUORALIX_TEST_INI_COUNT"));
+    TestIniFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_storage_ini.moc"

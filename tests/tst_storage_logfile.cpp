@@ -1,0 +1,358 @@
+#include "Errors.h"
+#include "LogFile.h"
+#include "StorageTestSupport.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// The header as the Windows program writes it, spelled out in Windows-1250
+// bytes rather than produced by the encoder under test.
+QByteArray Header(const QByteArray& firstName, const QByteArray& surname)
+{
+    return "Exportn\xed soubor programu Quoralix\r\n"
+           "\r\n"
+           "Informace o u\x9eivateli:\r\n"
+           "Jm\xe9no: " +
+           firstName +
+           "\r\n"
+           "P\xf8\xedjmen\xed: " +
+           surname +
+           "\r\n"
+           "\r\n"
+           "******************************************\r\n"
+           "Ulo\x9e" "en\xe1 data a hodnoty m\xec\xf8" "en\xed:\r\n"
+           "\r\n";
+}
+
+const TFormatSettings kCzech = TFormatSettings::Czech();
+const QDate kMarch5 = QDate(2007, 3, 5);
+
+using Operation = std::function<void()>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operation)
+
+class TestLogFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void createWritesHeader_data();
+    void createWritesHeader();
+    void createTruncatesOldFile();
+    void appendRecord();
+    void shortDate_data();
+    void shortDate();
+
+    void readSplitsLines_data();
+    void readSplitsLines();
+    void readWhatWasWritten();
+
+    void existsAndDelete();
+
+    void failures_data();
+    void failures();
+    void appendBeyondFileSizeLimit();
+    void errnoMapping_data();
+    void errnoMapping();
+    void unrepresentableTextRefused_data();
+    void unrepresentableTextRefused();
+
+private:
+    std::unique_ptr<TScratchDir> m_dir;
+};
+
+void TestLogFile::init()
+{
+    m_dir = std::make_unique<TScratchDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestLogFile::cleanup()
+{
+    m_dir.reset();
+}
+
+void TestLogFile::createWritesHeader_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("localName"); // the name on disk, UTF-8
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("plain names") << "novak.log" << QByteArray("novak.log") << "Jan" << "Novak"
+                                 << Header("Jan", "Novak");
+    QTest::newRow("empty first name keeps the space after the colon")
+        << "bezjmena.log" << QByteArray("bezjmena.log") << "" << QStringLiteral("Novák") << Header("", "Nov\xe1k");
+    QTest::newRow("both names empty") << "x.log" << QByteArray("x.log") << "" << "" << Header("", "");
+    QTest::newRow("Czech diacritics in file and person names")
+        << QStringLiteral("Žluťoučký.log") << QByteArray("\xc5\xbdlu\xc5\xa5ou\xc4\x8dk\xc3\xbd.log")
+        << QStringLiteral("Jiří") << QStringLiteral("Kůň-Ďáblová") << Header("Ji\xf8\xed", "K\xf9\xf2-\xcf\xe1" "blov\xe1");
+}
+
+void TestLogFile::createWritesHeader()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, localName);
+    QFETCH(QString, firstName);
+    QFETCH(QString, surname);
+    QFETCH(QByteArray, expected);
+
+    CreateLogFile(fileName, firstName, surname);
+    QCOMPARE(::access(localName.constData(), F_OK), 0);
+    QCOMPARE(m_dir->entries().size(), 1);
+    QCOMPARE(ReadBytes(fileName), expected);
+}
+
+void TestLogFile::createTruncatesOldFile()
+{
+    QVERIFY(WriteBytes("eva.log", QByteArray(5000, 'z')));
+    CreateLogFile("eva.log", "Eva", "Nova");
+    QCOMPARE(ReadBytes("eva.log"), Header("Eva", "Nova"));
+}
+
+void TestLogFile::appendRecord()
+{
+    CreateLogFile("eva.log", "Eva", "Nova");
+    AppendRecord("eva.log", "22,9", kCzech, kMarch5);
+    AppendRecord("eva.log", "23", kCzech, QDate(2007, 12, 31));
+    AppendRecord("eva.log", "23", kCzech, QDate(2007, 12, 31));
+    QCOMPARE(ReadBytes("eva.log"), Header("Eva", "Nova") +
+                                       "Datum mereni: 5.3.2007 Namerena hodnota BMI: 22,9\r\n"
+                                       "Datum mereni: 31.12.2007 Namerena hodnota BMI: 23\r\n"
+                                       "Datum mereni: 31.12.2007 Namerena hodnota BMI: 23\r\n");
+}
+
+// The date goes through strftime(), so every field of the struct tm that a
+// format may use has to be right, the weekday and day of year included.
+void TestLogFile::shortDate_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Czech") << "%-d.%-m.%Y" << kMarch5 << "5.3.2007";
+    QTest::newRow("padded") << "%d.%m.%Y" << kMarch5 << "05.03.2007";
+    QTest::newRow("US") << "%m/%d/%y" << kMarch5 << "03/05/07";
+    QTest::newRow("ISO") << "%Y-%m-%d" << QDate(1999, 12, 31) << "1999-12-31";
+    QTest::newRow("weekday and month name, C locale") << "%a %e %b %Y" << kMarch5 << "Mon  5 Mar 2007";
+    QTest::newRow("Sunday") << "%A" << QDate(2007, 3, 4) << "Sunday";
+    QTest::newRow("day of the year") << "%j" << QDate(2008, 3, 1) << "061";
+    QTest::newRow("literal text") << "den %-d" << kMarch5 << "den 5";
+    QTest::newRow("long output") << QString(300, u'x') + "%Y" << kMarch5 << QString(300, u'x') + "2007";
+}
+
+void TestLogFile::shortDate()
+{
+    QFETCH(QString, format);
+    QFETCH(QDate, date);
+    QFETCH(QString, text);
+    TFormatSettings fs;
+    fs.shortDateFormat = format.toStdString();
+    QCOMPARE(ShortDateText(date, fs), text);
+}
+
+void TestLogFile::readSplitsLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("empty file") << QByteArray("") << QStringList{};
+    QTest::newRow("final line end adds no line") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+    QTest::newRow("last line without line end") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+    QTest::newRow("empty last line") << QByteArray("a\r\n\r\n") << QStringList{"a", ""};
+    QTest::newRow("only a line end") << QByteArray("\r\n") << QStringList{""};
+    QTest::newRow("lone CR and lone LF") << QByteArray("a\rb\nc") << QStringList{"a", "b", "c"};
+    QTest::newRow("LF then CR are two line ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+    QTest::newRow("CR before CR LF") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
+    QTest::newRow("trailing lone CR") << QByteArray("a\r") << QStringList{"a"};
+    QTest::newRow("Windows-1250 letters")
+        << QByteArray("\x8elu\x9dou\xe8k\xfd k\xf9\xf2\r\n\x80") << QStringList{QStringLiteral("Žluťoučký kůň"), "€"};
+    QTest::newRow("spaces and tabs kept") << QByteArray(" a\t \r\n") << QStringList{" a\t "};
+}
+
+void TestLogFile::readSplitsLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QVERIFY(WriteBytes("f.log", bytes));
+    QCOMPARE(ReadLogFile("f.log"), lines);
+}
+
+void TestLogFile::readWhatWasWritten()
+{
+    CreateLogFile(QStringLiteral("čáp.log"), "", QStringLiteral("Čapková"));
+    AppendRecord(QStringLiteral("čáp.log"), "18,4", kCzech, kMarch5);
+    QCOMPARE(ReadLogFile(QStringLiteral("čáp.log")),
+             (QStringList{QStringLiteral("Exportní soubor programu Quoralix"), "",
+                          QStringLiteral("Informace o uživateli:"), QStringLiteral("Jméno: "),
+                          QStringLiteral("Příjmení: Čapková"), "", QString(42, u'*'),
+                          QStringLiteral("Uložená data a hodnoty měření:"), "",
+                          "Datum mereni: 5.3.2007 Namerena hodnota BMI: 18,4"}));
+}
+
+void TestLogFile::existsAndDelete()
+{
+    QVERIFY(!LogFileExists("a.log"));
+    CreateLogFile("a.log", "A", "B");
+    QVERIFY(LogFileExists("a.log"));
+    QVERIFY(!LogFileExists("A.LOG")); // names on disk keep their case
+    QVERIFY(QDir().mkdir("slozka.log"));
+    QVERIFY(!LogFileExists("slozka.log"));
+
+    DeleteLogFile("a.log");
+    QVERIFY(!LogFileExists("a.log"));
+    // Failures are not reported: a missing file, a folder, a bad path.
+    DeleteLogFile("a.log");
+    DeleteLogFile("slozka.log");
+    DeleteLogFile("chybi/a.log");
+    QCOMPARE(m_dir->entries(), QStringList{"slozka.log"});
+}
+
+// Failures that hold for root as well: nothing here relies on permissions.
+void TestLogFile::failures_data()
+{
+    QTest::addColumn<QString>("setup"); // what stands in the working directory first
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    const auto create = [](const QString& name) { return Operation([name] { CreateLogFile(name, "A", "B"); }); };
+    const auto append = [](const QString& name) {
+        return Operation([name] { AppendRecord(name, "22,9", kCzech, kMarch5); });
+    };
+    const auto read = [](const QString& name) { return Operation([name] { ReadLogFile(name); }); };
+
+    QTest::newRow("append to a missing file") << "" << append("chybi.log") << 2 << "File not found";
+    QTest::newRow("read a missing file") << "" << read("chybi.log") << 2 << "File not found";
+    QTest::newRow("create in a missing folder") << "" << create("chybi/a.log") << 2 << "File not found";
+    QTest::newRow("create through a file used as folder") << "file" << create("x.log/a.log") << 3
+                                                          << "Invalid filename";
+    QTest::newRow("create with a name too long") << "" << create(QString(300, u'a') + ".log") << 3
+                                                 << "Invalid filename";
+    QTest::newRow("create where a folder stands") << "folder" << create("x.log") << 5 << "File access denied";
+    QTest::newRow("append where a folder stands") << "folder" << append("x.log") << 5 << "File access denied";
+    QTest::newRow("read a folder") << "folder" << read("x.log") << 5 << "File access denied";
+    QTest::newRow("create on a full disk") << "" << create("/dev/full") << 101 << "Disk full";
+    QTest::newRow("append on a full disk") << "" << append("/dev/full") << 101 << "Disk full";
+}
+
+void TestLogFile::failures()
+{
+    QFETCH(QString, setup);
+    QFETCH(Operation, operation);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    if (setup == "file")
+        QVERIFY(WriteBytes("x.log", "plain file"));
+    else if (setup == "folder")
+        QVERIFY(QDir().mkdir("x.log"));
+    const QStringList before = m_dir->entries();
+
+    try {
+        operation();
+        QFAIL("the operation did not fail");
+    } catch (const EInOutError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), message);
+        QCOMPARE(e.code, code);
+    }
+    // Nothing created along the way, nothing changed.
+    QCOMPARE(m_dir->entries(), before);
+    if (setup == "file")
+        QCOMPARE(ReadBytes("x.log"), QByteArray("plain file"));
+}
+
+void TestLogFile::appendBeyondFileSizeLimit()
+{
+    CreateLogFile("eva.log", "Eva", "Nova");
+    const QByteArray before = ReadBytes("eva.log");
+    try {
+        TFileSizeLimit limit(static_cast<rlim_t>(before.size()));
+        QVERIFY(limit.isActive());
+        AppendRecord("eva.log", "22,9", kCzech, kMarch5);
+        QFAIL("the append did not fail");
+    } catch (const EInOutError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Disk full"));
+        QCOMPARE(e.code, 101);
+    }
+    QCOMPARE(ReadBytes("eva.log"), before);
+}
+
+void TestLogFile::errnoMapping_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("ENOENT") << ENOENT << 2 << "File not found";
+    QTest::newRow("ENOTDIR") << ENOTDIR << 3 << "Invalid filename";
+    QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << 3 << "Invalid filename";
+    QTest::newRow("EMFILE") << EMFILE << 4 << "Too many open files";
+    QTest::newRow("ENFILE") << ENFILE << 4 << "Too many open files";
+    QTest::newRow("EACCES") << EACCES << 5 << "File access denied";
+    QTest::newRow("EPERM") << EPERM << 5 << "File access denied";
+    QTest::newRow("EROFS") << EROFS << 5 << "File access denied";
+    QTest::newRow("EISDIR") << EISDIR << 5 << "File access denied";
+    QTest::newRow("ENOSPC") << ENOSPC << 101 << "Disk full";
+    QTest::newRow("EDQUOT") << EDQUOT << 101 << "Disk full";
+    QTest::newRow("EFBIG") << EFBIG << 101 << "Disk full";
+    QTest::newRow("EIO keeps its number") << EIO << EIO << QStringLiteral("I/O error %1").arg(EIO);
+    QTest::newRow("EINVAL") << EINVAL << EINVAL << QStringLiteral("I/O error %1").arg(EINVAL);
+}
+
+void TestLogFile::errnoMapping()
+{
+    QFETCH(int, error);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    const EInOutError e = InOutErrorFromErrno(error);
+    QCOMPARE(e.code, code);
+    QCOMPARE(QString::fromUtf8(e.what()), message);
+}
+
+void TestLogFile::unrepresentableTextRefused_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QString>("offending");
+
+    QTest::newRow("first name in Cyrillic")
+        << Operation([] { CreateLogFile("ivan.log", QStringLiteral("Иван"), "Petrov"); }) << QStringLiteral("Иван");
+    QTest::newRow("surname with an emoji")
+        << Operation([] { CreateLogFile("eva.log", "Eva", QStringLiteral("Nová😀")); }) << QStringLiteral("Nová😀");
+    QTest::newRow("file name the registry cannot hold")
+        << Operation([] { CreateLogFile(QStringLiteral("Ωmega.log"), "A", "B"); }) << QStringLiteral("Ωmega.log");
+    QTest::newRow("value text of a record")
+        << Operation([] { AppendRecord("stary.log", QStringLiteral("22✓9"), kCzech, kMarch5); })
+        << QStringLiteral("22✓9");
+}
+
+void TestLogFile::unrepresentableTextRefused()
+{
+    QFETCH(Operation, operation);
+    QFETCH(QString, offending);
+    QVERIFY(WriteBytes("stary.log", "old\r\n"));
+
+    try {
+        operation();
+        QFAIL("the text was accepted");
+    } catch (const EEncodingError& e) {
+        const QString message = QString::fromUtf8(e.what());
+        QVERIFY2(message.contains(offending) && message.contains(QStringLiteral("Windows-1250")), e.what());
+    }
+    QCOMPARE(m_dir->entries(), QStringList{"stary.log"});
+    QCOMPARE(ReadBytes("stary.log"), QByteArray("old\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestLogFile)
+#include "tst_storage_logfile.moc"
