@@ -20,7 +20,14 @@ TEnhancedEdit::TEnhancedEdit(QWidget* parent) : QLineEdit(parent)
     // Every focus change anywhere may change which widget is this window's
     // focus widget: a popup or another window taking the focus does not,
     // focus moving inside an inactive window does (without a focus event).
-    connect(qApp, &QApplication::focusChanged, this, &TEnhancedEdit::SyncFocusState);
+    m_focusChanged = connect(qApp, &QApplication::focusChanged, this, &TEnhancedEdit::SyncFocusState);
+}
+
+TEnhancedEdit::~TEnhancedEdit()
+{
+    // ~QWidget clears the focus and so emits focusChanged while this part of
+    // the object is already gone; QObject would disconnect only after that.
+    disconnect(m_focusChanged);
 }
 
 void TEnhancedEdit::SetKeyFilter(TKeyFilter filter)

@@ -38,6 +38,7 @@ public:
     using TKeyFilter = std::function<bool(QChar)>;
 
     explicit TEnhancedEdit(QWidget* parent = nullptr);
+    ~TEnhancedEdit() override;
 
     // An empty filter lets everything through.
     void SetKeyFilter(TKeyFilter filter);
@@ -75,4 +76,5 @@ private:
 
     TKeyFilter m_keyFilter;
     bool m_entered = false;
+    QMetaObject::Connection m_focusChanged;
 };
