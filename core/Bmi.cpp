@@ -155,6 +155,13 @@ std::optional<double> ParseNumber(std::string_view text, const TFormatSettings& 
         buffer = large.data();
     }
     char* p = buffer;
+    // memcpy() may not be handed the null pointer of an empty view.
+    const auto append = [&p](std::string_view part) {
+        if (!part.empty()) {
+            std::memcpy(p, part.data(), part.size());
+            p += part.size();
+        }
+    };
     if (negative)
         *p++ = '-';
     if (intDigits.empty() && fracDigits.empty()) {
@@ -162,17 +169,14 @@ std::optional<double> ParseNumber(std::string_view text, const TFormatSettings& 
     } else {
         if (intDigits.empty())
             *p++ = '0';
-        std::memcpy(p, intDigits.data(), intDigits.size());
-        p += intDigits.size();
+        append(intDigits);
         *p++ = '.';
-        std::memcpy(p, fracDigits.data(), fracDigits.size());
-        p += fracDigits.size();
+        append(fracDigits);
         if (!expDigits.empty()) {
             *p++ = 'e';
             if (!expSign.empty())
                 *p++ = expSign[0];
-            std::memcpy(p, expDigits.data(), expDigits.size());
-            p += expDigits.size();
+            append(expDigits);
         }
     }
     *p = '\0';
