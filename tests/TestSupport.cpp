@@ -1,1 +1,103 @@
 #include "TestSupport.h"
+
+#include "Application.h"
+#include "Encoding.h"
+#include "SettingsPath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+TTestEnvironment::TTestEnvironment() : m_dir(std::make_unique<QTemporaryDir>()), m_previousDir(QDir::currentPath())
+{
+    QVERIFY(m_dir->isValid());
+    QDir::setCurrent(m_dir->path());
+    QDir().mkpath(QFileInfo(SettingsPath()).absolutePath());
+    SetSettingsFilePathOverride(SettingsPath());
+    FormatSettings() = TFormatSettings::Czech();
+    SetMessageHook([this](const TMessage& message) {
+        m_messages.append(message);
+        if (!m_answers.isEmpty())
+            return m_answers.takeFirst();
+        return message.kind == TMessageKind::Confirmation ? QMessageBox::No : QMessageBox::Ok;
+    });
+}
+
+TTestEnvironment::~TTestEnvironment()
+{
+    DestroyWindows();
+    SetMessageHook({});
+    SetSettingsFilePathOverride(QString());
+    QDir::setCurrent(m_previousDir);
+}
+
+QString TTestEnvironment::Dir() const { return m_dir->path(); }
+QString TTestEnvironment::SettingsPath() const { return m_dir->filePath(QStringLiteral("settings/quoralix.ini")); }
+QString TTestEnvironment::PathOf(const QString& name) const { return m_dir->filePath(name); }
+
+QByteArray TTestEnvironment::ReadBytes(const QString& name) const
+{
+    QFile file(QDir(Dir()).absoluteFilePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void TTestEnvironment::WriteBytes(const QString& name, const QByteArray& bytes) const
+{
+    const QString path = QDir(Dir()).absoluteFilePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+bool TTestEnvironment::Exists(const QString& name) const { return QFileInfo::exists(QDir(Dir()).absoluteFilePath(name)); }
+
+QList<TMessage> TTestEnvironment::TakeMessages()
+{
+    QList<TMessage> taken;
+    taken.swap(m_messages);
+    return taken;
+}
+
+void TTestEnvironment::Answer(QMessageBox::StandardButton button) { m_answers.append(button); }
+
+void TTestEnvironment::CreateWindows()
+{
+    CreateApplicationWindows();
+    m_windows = true;
+}
+
+void TTestEnvironment::DestroyWindows()
+{
+    if (m_windows)
+        DestroyApplicationWindows();
+    m_windows = false;
+}
+
+QByteArray Cp1250(const char* utf8) { return EncodeCp1250(QString::fromUtf8(utf8)); }
+
+std::shared_ptr<bool> WhenModal(const QString& objectName, std::function<void(QWidget*)> action)
+{
+    auto ran = std::make_shared<bool>(false);
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && modal->objectName() == objectName) {
+            timer->stop();
+            timer->deleteLater();
+            *ran = true;
+            action(modal);
+        } else if (++*tries > 2000) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+    return ran;
+}

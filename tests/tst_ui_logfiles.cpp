@@ -1,0 +1,670 @@
+#include "TestSupport.h"
+
+#include "Colors.h"
+#include "Encoding.h"
+#include "SettingsPath.h"
+#include "EnhancedEdit.h"
+#include "LEDDisplay.h"
+#include "LogFile.h"
+#include "Shape.h"
+#include "Unit1.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+#include "Unit7.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+const QByteArray kHeader = Cp1250("Exportní soubor programu Quoralix\r\n\r\nInformace o uživateli:\r\nJméno: Jan\r\n"
+                                  "Příjmení: Novák\r\n\r\n******************************************\r\n"
+                                  "Uložená data a hodnoty měření:\r\n\r\n");
+
+QByteArray Record(const char* value)
+{
+    return "Datum mereni: " + QDate::currentDate().toString(QStringLiteral("d.M.yyyy")).toLatin1()
+           + " Namerena hodnota BMI: " + value + "\r\n";
+}
+
+QStringList Items(const QListWidget* list)
+{
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text();
+    return names;
+}
+
+QStringList Items(const QComboBox* box)
+{
+    QStringList names;
+    for (int i = 0; i < box->count(); ++i)
+        names << box->itemText(i);
+    return names;
+}
+
+void Compute(const QString& height, const QString& weight)
+{
+    Form1->Edit1->setText(height);
+    Form1->Edit2->setText(weight);
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+}
+
+// Makes the window the focus window and waits until it is; its activation
+// handler has run by then. (A window whose owner is active counts as active
+// for QWidget, so waiting for isActiveWindow() would not be enough.)
+bool Activate(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window->windowHandle(); });
+}
+
+void FillNewFile(const QString& name, const QString& first, const QString& surname)
+{
+    CreateUser->Edit1->setText(name);
+    CreateUser->LabeledEdit1->setText(first);
+    CreateUser->LabeledEdit2->setText(surname);
+}
+
+} // namespace
+
+class TestLogFileWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstSaveCreatesAndAppends();
+    void saveToUnregisteredAndMissingFiles();
+    void saveDialogEnterSavesEscCloses();
+    void declinedConfirmationDoesNothing();
+    void fileManagementFromSaveDialog();
+    void viewerFollowsSelectionAndReloads();
+    void viewerWithoutReadableFile();
+    void viewerTakesNoTyping();
+    void deleteEntries();
+    void sorting();
+    void colourChangeCancelled();
+    void colourChangeStoredAndRestored();
+    void colourDialogRemembersLastConfirmed();
+    void defaultColours();
+    void failedColourWriteStillApplies();
+    void escapeKey();
+    void tabChoice();
+    void newFileErrors();
+    void refusedNames_data();
+    void refusedNames();
+
+private:
+    void Open(void (TForm1::*handler)(), const std::function<void()>& inside);
+    std::unique_ptr<TTestEnvironment> env;
+};
+
+void TestLogFileWindows::init()
+{
+    env = std::make_unique<TTestEnvironment>();
+    env->CreateWindows();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+}
+
+void TestLogFileWindows::cleanup() { env.reset(); }
+
+// Opens the settings dialog through a main-window handler and runs `inside`
+// while it is modal; the dialog is closed with "Storno" unless `inside` closed it.
+void TestLogFileWindows::Open(void (TForm1::*handler)(), const std::function<void()>& inside)
+{
+    auto ran = WhenModal(QStringLiteral("Nastaveni"), [&](QWidget*) {
+        inside();
+        if (Nastaveni->isVisible())
+            QTest::mouseClick(Nastaveni->Button4, Qt::LeftButton);
+    });
+    (Form1->*handler)();
+    QVERIFY(*ran);
+    QVERIFY(!Nastaveni->isVisible());
+}
+
+void TestLogFileWindows::firstSaveCreatesAndAppends()
+{
+    Compute("180", "80");
+    env->Answer(QMessageBox::Yes);
+    auto created = WhenModal(QStringLiteral("CreateUser"), [](QWidget*) {
+        FillNewFile("novak", "Jan", QStringLiteral("Novák"));
+        QTest::mouseClick(CreateUser->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    QVERIFY(*created);
+    QList<TMessage> messages = env->TakeMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].kind, TMessageKind::Confirmation);
+    QCOMPARE(messages[0].text, QStringLiteral("Nejsou vytvořeny žádné záznamové soubory. Chcete jej vytvořit?"));
+    QVERIFY(!CreateUser->isVisible());
+    QCOMPARE(env->ReadBytes("novak.log"), kHeader);
+    QCOMPARE(env->ReadBytes(env->SettingsPath()), Cp1250("[Soubory]\r\nnovak.log=Jan Novák\r\n"));
+
+    // The second click finds the registry and opens the save dialog.
+    for (const char* value : {"24,7", "24,7"}) {
+        auto saved = WhenModal(QStringLiteral("UserWindow"), [value](QWidget*) {
+            QCOMPARE(UserWindow->Label2->text(), QString::fromLatin1(value));
+            QCOMPARE(Items(UserWindow->ComboBox1), QStringList{"novak.log"});
+            UserWindow->ComboBox1->setCurrentIndex(0);
+            QTest::mouseClick(UserWindow->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+        QVERIFY(*saved);
+        QVERIFY(!UserWindow->isVisible());
+        messages = env->TakeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, TMessageKind::Information);
+        QCOMPARE(messages[0].title, QStringLiteral("Information"));
+        QCOMPARE(messages[0].text, QStringLiteral("Soubor novak.log byl úspěšně aktualizován."));
+        // The box keeps the file last used.
+        QCOMPARE(UserWindow->ComboBox1->currentText(), QStringLiteral("novak.log"));
+    }
+    QCOMPARE(env->ReadBytes("novak.log"), kHeader + Record("24,7") + Record("24,7"));
+
+    // A whole value is written without decimals.
+    Compute("200", "92");
+    auto whole = WhenModal(QStringLiteral("UserWindow"), [](QWidget*) {
+        QCOMPARE(UserWindow->Label2->text(), QStringLiteral("23"));
+        QTest::mouseClick(UserWindow->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    QVERIFY(*whole);
+    QVERIFY(env->ReadBytes("novak.log").endsWith(Record("23")));
+}
+
+void TestLogFileWindows::saveToUnregisteredAndMissingFiles()
+{
+    env->WriteBytes(env->SettingsPath(), "[Soubory]\r\nnovak.log=Jan Novak\r\n");
+    env->WriteBytes("novak.log", kHeader);
+    env->WriteBytes("jiny.log", "x\r\n");
+    Compute("180", "80");
+
+    auto typed = WhenModal(QStringLiteral("UserWindow"), [](QWidget*) {
+        UserWindow->ComboBox1->setEditText(QStringLiteral("Zde vyberte soubor"));
+        QTest::mouseClick(UserWindow->BitBtn1, Qt::LeftButton);
+        QVERIFY(UserWindow->isVisible());
+
+        UserWindow->ComboBox1->setEditText(QStringLiteral("chybi.log"));
+        QTest::mouseClick(UserWindow->BitBtn1, Qt::LeftButton);
+        QVERIFY(UserWindow->isVisible());
+
+        UserWindow->ComboBox1->setEditText(QStringLiteral("jiny.log"));
+        QTest::mouseClick(UserWindow->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    QVERIFY(*typed);
+    const QList<TMessage> messages = env->TakeMessages();
+    QCOMPARE(messages.size(), 3);
+    QCOMPARE(messages[0].kind, TMessageKind::Error);
+    QCOMPARE(messages[0].text, QStringLiteral("Nebyl vybrán soubor!"));
+    QCOMPARE(messages[1].kind, TMessageKind::Error);
+    QCOMPARE(messages[1].text, QStringLiteral("Chyba, do souboru chybi.log se nepodařilo zapsat!"));
+    QCOMPARE(messages[2].text, QStringLiteral("Soubor jiny.log byl úspěšně aktualizován."));
+    QVERIFY(!env->Exists("chybi.log"));
+    QCOMPARE(env->ReadBytes("jiny.log"), "x\r\n" + Record("24,7"));
+    QCOMPARE(env->ReadBytes("novak.log"), kHeader);
+}
+
+void TestLogFileWindows::saveDialogEnterSavesEscCloses()
+{
+    env->WriteBytes(env->SettingsPath(), "[Soubory]\r\nnovak.log=Jan Novak\r\n");
+    env->WriteBytes("novak.log", kHeader);
+    Compute("180", "80");
+    auto escaped = WhenModal(QStringLiteral("UserWindow"), [](QWidget*) {
+        UserWindow->ComboBox1->setCurrentIndex(0);
+        QTest::keyClick(UserWindow->ComboBox1, Qt::Key_Escape);
+    });
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    QVERIFY(*escaped);
+    QCOMPARE(env->ReadBytes("novak.log"), kHeader);
+
+    auto entered = WhenModal(QStringLiteral("UserWindow"), [](QWidget*) {
+        UserWindow->ComboBox1->setFocus();
+        QTest::keyClick(UserWindow->ComboBox1, Qt::Key_Return);
+    });
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    QVERIFY(*entered);
+    QCOMPARE(env->ReadBytes("novak.log"), kHeader + Record("24,7"));
+}
+
+void TestLogFileWindows::declinedConfirmationDoesNothing()
+{
+    Compute("180", "80");
+    env->Answer(QMessageBox::No);
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    QCOMPARE(env->TakeMessages().size(), 1);
+    QVERIFY(!CreateUser->isVisible());
+    QVERIFY(!env->Exists(env->SettingsPath()));
+    QVERIFY(Form1->Button4->isEnabled());
+}
+
+void TestLogFileWindows::fileManagementFromSaveDialog()
+{
+    env->WriteBytes(env->SettingsPath(), "[Soubory]\r\nnovak.log=Jan Novak\r\n");
+    env->WriteBytes("novak.log", kHeader);
+    Compute("180", "80");
+    auto ran = WhenModal(QStringLiteral("UserWindow"), [](QWidget*) {
+        UserWindow->ComboBox1->setEditText(QStringLiteral("novak.log"));
+        auto managed = WhenModal(QStringLiteral("Nastaveni"), [](QWidget*) {
+            QCOMPARE(Nastaveni->PageControl1->currentIndex(), 1);
+            auto created = WhenModal(QStringLiteral("CreateUser"), [](QWidget*) {
+                FillNewFile("eva", QStringLiteral("Eva"), QString());
+                QTest::mouseClick(CreateUser->BitBtn1, Qt::LeftButton);
+            });
+            QTest::mouseClick(Nastaveni->Button6, Qt::LeftButton);
+            QVERIFY(*created);
+            QCOMPARE(Items(Nastaveni->ListBox1), (QStringList{"novak.log", "eva.log"}));
+            QTest::mouseClick(Nastaveni->Button4, Qt::LeftButton);
+        });
+        QTest::mouseClick(UserWindow->Button1, Qt::LeftButton);
+        QVERIFY(*managed);
+        QCOMPARE(Items(UserWindow->ComboBox1), (QStringList{"novak.log", "eva.log"}));
+        QCOMPARE(UserWindow->ComboBox1->currentText(), QStringLiteral("novak.log"));
+        UserWindow->reject();
+    });
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    QVERIFY(*ran);
+    QCOMPARE(env->ReadBytes("eva.log").mid(0, 60), kHeader.mid(0, 60));
+    QVERIFY(env->ReadBytes("eva.log").contains(Cp1250("Jméno: Eva\r\nPříjmení: \r\n")));
+    QCOMPARE(env->ReadBytes(env->SettingsPath()),
+             Cp1250("[Soubory]\r\nnovak.log=Jan Novak\r\neva.log=Eva \r\n[Nastaveni programu]\r\nAbecedni razeni=0\r\n"));
+}
+
+void TestLogFileWindows::viewerFollowsSelectionAndReloads()
+{
+    env->WriteBytes(env->SettingsPath(), "[Soubory]\r\na.log=A A\r\nb.log=B B\r\n");
+    env->WriteBytes("a.log", "prvni\r\n");
+    env->WriteBytes("b.log", Cp1250("druhý\r\nřádek\r\n"));
+
+    Open(&TForm1::Nastavenprogramu1Click, [] {
+        QCOMPARE(Nastaveni->ListBox1->currentRow(), 0);
+        Nastaveni->ListBox1->setCurrentRow(1);
+        QTest::mouseClick(Nastaveni->BitBtn1, Qt::LeftButton);
+        QVERIFY(Activate(Prohlizec));
+        QCOMPARE(Prohlizec->Memo1->toPlainText(), QStringLiteral("druhý\nřádek"));
+
+        // Back in the settings dialog the list is reloaded with the first
+        // entry selected; the viewer then shows that one.
+        QVERIFY(Activate(Nastaveni));
+        QCOMPARE(Nastaveni->ListBox1->currentRow(), 0);
+        QVERIFY(Activate(Prohlizec));
+        QCOMPARE(Prohlizec->Memo1->toPlainText(), QStringLiteral("prvni"));
+    });
+    // The viewer outlives the modal dialog and rereads the file when it is
+    // next activated.
+    QVERIFY(Prohlizec->isVisible());
+    AppendRecord(QStringLiteral("a.log"), QStringLiteral("22,9"), TFormatSettings::Czech(), QDate(2007, 3, 5));
+    QVERIFY(Activate(Form1));
+    QVERIFY(Activate(Prohlizec));
+    QCOMPARE(Prohlizec->Memo1->toPlainText(),
+             QStringLiteral("prvni\nDatum mereni: 5.3.2007 Namerena hodnota BMI: 22,9"));
+    QVERIFY(env->TakeMessages().isEmpty());
+}
+
+void TestLogFileWindows::viewerWithoutReadableFile()
+{
+    env->WriteBytes(env->SettingsPath(), "[Soubory]\r\nsmazany.log=A A\r\n");
+    Open(&TForm1::Nastavenprogramu1Click, [this] {
+        Prohlizec->Memo1->setPlainText(QStringLiteral("stale"));
+        QTest::mouseClick(Nastaveni->BitBtn1, Qt::LeftButton);
+        QVERIFY(Activate(Prohlizec));
+        QVERIFY(Prohlizec->Memo1->toPlainText().isEmpty());
+        QList<TMessage> messages = env->TakeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, TMessageKind::Exception);
+        QVERIFY2(messages[0].text.contains(env->PathOf("smazany.log")), qPrintable(messages[0].text));
+        QVERIFY(messages[0].text.endsWith(QStringLiteral("File not found.")));
+
+        // The viewer stays open while its file's entry is deleted: with
+        // nothing selected it shows nothing and says why.
+        env->WriteBytes("smazany.log", "a\r\n");
+        QVERIFY(Activate(Nastaveni));
+        QVERIFY(Activate(Prohlizec));
+        QCOMPARE(Prohlizec->Memo1->toPlainText(), QStringLiteral("a"));
+        QVERIFY(Activate(Nastaveni));
+        env->Answer(QMessageBox::Yes);
+        QTest::mouseClick(Nastaveni->BitBtn2, Qt::LeftButton);
+        env->TakeMessages();
+        QVERIFY(Activate(Prohlizec));
+        QVERIFY(Prohlizec->Memo1->toPlainText().isEmpty());
+        messages = env->TakeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, TMessageKind::Exception);
+        QCOMPARE(messages[0].text, QStringLiteral("List index out of bounds (-1)"));
+    });
+}
+
+void TestLogFileWindows::viewerTakesNoTyping()
+{
+    env->WriteBytes(env->SettingsPath(), "[Soubory]\r\na.log=A A\r\n");
+    env->WriteBytes("a.log", "abc\r\n");
+    Open(&TForm1::Nastavenprogramu1Click, [] {
+        QTest::mouseClick(Nastaveni->BitBtn1, Qt::LeftButton);
+        QVERIFY(Activate(Prohlizec));
+    });
+    TViewerMemo* memo = Prohlizec->Memo1;
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(memo, "xyz");
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("abc"));
+    QTest::keyClick(memo, Qt::Key_Right);
+    QTest::keyClick(memo, Qt::Key_Delete);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("ac"));
+    QCOMPARE(env->ReadBytes("a.log"), QByteArray("abc\r\n"));
+}
+
+void TestLogFileWindows::deleteEntries()
+{
+    env->WriteBytes(env->SettingsPath(), "; muj soubor\r\n[Soubory]\r\na.log=A A\r\nb.log=B B\r\n");
+    env->WriteBytes("a.log", "a\r\n");
+    env->WriteBytes("b.log", "b\r\n");
+
+    Open(&TForm1::Nastavenprogramu1Click, [this] {
+        env->Answer(QMessageBox::No);
+        QTest::mouseClick(Nastaveni->BitBtn2, Qt::LeftButton);
+        QCOMPARE(Items(Nastaveni->ListBox1), (QStringList{"a.log", "b.log"}));
+        QVERIFY(env->Exists("a.log"));
+
+        env->Answer(QMessageBox::Yes);
+        QTest::mouseClick(Nastaveni->BitBtn2, Qt::LeftButton);
+        QCOMPARE(Items(Nastaveni->ListBox1), QStringList{"b.log"});
+        QCOMPARE(Nastaveni->ListBox1->currentRow(), 0);
+        QVERIFY(Nastaveni->BitBtn1->isEnabled());
+        QVERIFY(!env->Exists("a.log"));
+
+        env->Answer(QMessageBox::Yes);
+        QTest::mouseClick(Nastaveni->BitBtn2, Qt::LeftButton);
+        QVERIFY(Items(Nastaveni->ListBox1).isEmpty());
+        QVERIFY(!Nastaveni->BitBtn1->isEnabled());
+        QVERIFY(!Nastaveni->BitBtn2->isEnabled());
+        QVERIFY(!env->Exists("b.log"));
+        const QList<TMessage> messages = env->TakeMessages();
+        QCOMPARE(messages.size(), 3);
+        QCOMPARE(messages[0].text, QStringLiteral("Skutečně chcete vybranou položku odstranit?"));
+    });
+    QCOMPARE(env->ReadBytes(env->SettingsPath()),
+             QByteArray("; muj soubor\r\n[Soubory]\r\n[Nastaveni programu]\r\nAbecedni razeni=0\r\n"));
+    // With the registry empty, saving offers to create a file again.
+    Compute("180", "80");
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    QCOMPARE(env->TakeMessages().value(0).kind, TMessageKind::Confirmation);
+}
+
+void TestLogFileWindows::sorting()
+{
+    const QByteArray registry = Cp1250("[Soubory]\r\nzeta.log=Z\r\nchata.log=C\r\nAlfa.log=A\r\nhora.log=H\r\n");
+    env->WriteBytes(env->SettingsPath(), registry);
+
+    Open(&TForm1::Nastavenprogramu1Click, [] {
+        QCOMPARE(Items(Nastaveni->ListBox1), (QStringList{"zeta.log", "chata.log", "Alfa.log", "hora.log"}));
+        Nastaveni->ListBox1->setCurrentRow(1);
+        Nastaveni->CheckBox1->click();
+        // Czech order: "ch" comes after "h"; the selection keeps its row.
+        QCOMPARE(Items(Nastaveni->ListBox1), (QStringList{"Alfa.log", "hora.log", "chata.log", "zeta.log"}));
+        QCOMPARE(Nastaveni->ListBox1->currentRow(), 1);
+        QCOMPARE(Nastaveni->SelectedFileName(), QStringLiteral("hora.log"));
+    });
+    QCOMPARE(env->ReadBytes(env->SettingsPath()), registry + "[Nastaveni programu]\r\nAbecedni razeni=1\r\n");
+
+    Open(&TForm1::Nastavenprogramu1Click, [] {
+        QVERIFY(Nastaveni->CheckBox1->isChecked());
+        QCOMPARE(Items(Nastaveni->ListBox1), (QStringList{"Alfa.log", "hora.log", "chata.log", "zeta.log"}));
+        QCOMPARE(Nastaveni->ListBox1->currentRow(), 0);
+        // Switching off keeps the order until the list is filled again.
+        Nastaveni->CheckBox1->click();
+        QCOMPARE(Items(Nastaveni->ListBox1), (QStringList{"Alfa.log", "hora.log", "chata.log", "zeta.log"}));
+    });
+    QVERIFY(env->ReadBytes(env->SettingsPath()).endsWith("Abecedni razeni=0\r\n"));
+}
+
+void TestLogFileWindows::colourChangeCancelled()
+{
+    Open(&TForm1::Button3Click, [] {
+        auto chosen = WhenModal(QStringLiteral("ColorDialog1"), [](QWidget*) {
+            Nastaveni->ColorDialog1->setCurrentColor(QColor(255, 0, 0));
+            Nastaveni->ColorDialog1->accept();
+        });
+        QTest::mouseClick(Nastaveni->Button1, Qt::LeftButton);
+        QVERIFY(*chosen);
+        QCOMPARE(Nastaveni->Shape1->Brush(), TColor(0x0000FF));
+        QTest::mouseClick(Nastaveni->Button4, Qt::LeftButton); // "Storno"
+    });
+    QCOMPARE(Form1->Color(), clMainDefault);
+    QCOMPARE(Nastaveni->Shape1->Brush(), clMainDefault);
+    QVERIFY(!env->ReadBytes(env->SettingsPath()).contains("barva"));
+}
+
+void TestLogFileWindows::colourChangeStoredAndRestored()
+{
+    Open(&TForm1::Button3Click, [] {
+        auto chosen = WhenModal(QStringLiteral("ColorDialog1"), [](QWidget*) {
+            Nastaveni->ColorDialog1->setCurrentColor(QColor(0, 0, 255));
+            Nastaveni->ColorDialog1->accept();
+        });
+        QTest::mouseClick(Nastaveni->Button2, Qt::LeftButton);
+        QVERIFY(*chosen);
+        QTest::mouseClick(Nastaveni->Button3, Qt::LeftButton); // "OK"
+    });
+    QCOMPARE(Form1->GroupBoxColor(), TColor(0xFF0000));
+    QCOMPARE(Form1->Color(), clMainDefault);
+    QCOMPARE(env->ReadBytes(env->SettingsPath()),
+             QByteArray("[Hlavni formular]\r\nPrimarni barva=12639424\r\nSekundarni barva=16711680\r\n"
+                        "[Nastaveni programu]\r\nAbecedni razeni=0\r\n"));
+
+    env->DestroyWindows();
+    env->CreateWindows();
+    QCOMPARE(Form1->GroupBoxColor(), TColor(0xFF0000));
+    QCOMPARE(Nastaveni->Shape2->Brush(), TColor(0xFF0000));
+}
+
+void TestLogFileWindows::colourDialogRemembersLastConfirmed()
+{
+    QList<QColor> openedWith;
+    Open(&TForm1::Button3Click, [&] {
+        const QList<std::pair<QPushButton*, bool>> clicks{
+            {Nastaveni->Button1, true}, {Nastaveni->Button2, false}, {Nastaveni->Button2, true}};
+        const QList<QColor> picks{QColor(10, 20, 30), QColor(1, 2, 3), QColor(40, 50, 60)};
+        for (int i = 0; i < clicks.size(); ++i) {
+            auto ran = WhenModal(QStringLiteral("ColorDialog1"), [&, i](QWidget*) {
+                openedWith << Nastaveni->ColorDialog1->currentColor();
+                Nastaveni->ColorDialog1->setCurrentColor(picks[i]);
+                if (clicks[i].second)
+                    Nastaveni->ColorDialog1->accept();
+                else
+                    Nastaveni->ColorDialog1->reject();
+            });
+            QTest::mouseClick(clicks[i].first, Qt::LeftButton);
+            QVERIFY(*ran);
+        }
+        QCOMPARE(Nastaveni->Shape1->Brush(), MakeColor(10, 20, 30));
+        QCOMPARE(Nastaveni->Shape2->Brush(), MakeColor(40, 50, 60));
+    });
+    QCOMPARE(openedWith, (QList<QColor>{QColor(0, 0, 0), QColor(10, 20, 30), QColor(10, 20, 30)}));
+}
+
+void TestLogFileWindows::defaultColours()
+{
+    Open(&TForm1::Button3Click, [this] {
+        QTest::mouseClick(Nastaveni->Button5, Qt::LeftButton);
+        QList<TMessage> messages = env->TakeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, TMessageKind::Plain);
+        QCOMPARE(messages[0].text, QStringLiteral("Nastavení je již v původním stavu!"));
+
+        Nastaveni->Shape1->SetBrush(0x123456);
+        env->Answer(QMessageBox::No);
+        QTest::mouseClick(Nastaveni->Button5, Qt::LeftButton);
+        QCOMPARE(Nastaveni->Shape1->Brush(), TColor(0x123456));
+        env->Answer(QMessageBox::Yes);
+        QTest::mouseClick(Nastaveni->Button5, Qt::LeftButton);
+        QCOMPARE(Nastaveni->Shape1->Brush(), clMainDefault);
+        QCOMPARE(Nastaveni->Shape2->Brush(), clTableDefault);
+        messages = env->TakeMessages();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages[1].kind, TMessageKind::Confirmation);
+        QCOMPARE(messages[1].text, QStringLiteral("Opravdu si přejete vrátit hodnoty do původního nastavení?"));
+    });
+}
+
+void TestLogFileWindows::failedColourWriteStillApplies()
+{
+    // A settings path below a regular file cannot be written, even by root.
+    env->WriteBytes("soubor", "x");
+    SetSettingsFilePathOverride(env->PathOf("soubor/quoralix.ini"));
+    Open(&TForm1::Button3Click, [] {
+        Nastaveni->Shape1->SetBrush(0x00FFFF);
+        QTest::mouseClick(Nastaveni->Button3, Qt::LeftButton);
+    });
+    QCOMPARE(Form1->Color(), TColor(0x00FFFF));
+    const QList<TMessage> messages = env->TakeMessages();
+    QVERIFY(!messages.isEmpty());
+    QCOMPARE(messages.last().kind, TMessageKind::Exception);
+    QCOMPARE(messages.last().text, QStringLiteral("Unable to write to ") + env->PathOf("soubor/quoralix.ini") + ".");
+    QVERIFY(Form1->isVisible());
+}
+
+void TestLogFileWindows::escapeKey()
+{
+    env->WriteBytes(env->SettingsPath(), "[Soubory]\r\na.log=A A\r\n");
+    env->WriteBytes("a.log", "a\r\n");
+    Open(&TForm1::Button3Click, [this] {
+        QTest::keyClick(Nastaveni, Qt::Key_Escape); // first tab: nothing
+        QVERIFY(Nastaveni->isVisible());
+        QVERIFY(env->TakeMessages().isEmpty());
+
+        Nastaveni->PageControl1->setCurrentIndex(1);
+        QTest::keyClick(Nastaveni->ListBox1, Qt::Key_Escape); // presses "Smazat soubor"
+        QVERIFY(Nastaveni->isVisible());
+        const QList<TMessage> messages = env->TakeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text, QStringLiteral("Skutečně chcete vybranou položku odstranit?"));
+
+        Nastaveni->BitBtn2->setEnabled(false);
+        QTest::keyClick(Nastaveni, Qt::Key_Escape);
+        QVERIFY(Nastaveni->isVisible());
+        QVERIFY(env->TakeMessages().isEmpty());
+        Nastaveni->BitBtn2->setEnabled(true);
+    });
+    QVERIFY(env->Exists("a.log"));
+}
+
+void TestLogFileWindows::tabChoice()
+{
+    QList<int> tabs;
+    auto record = [&] {
+        tabs << Nastaveni->PageControl1->currentIndex();
+        Nastaveni->PageControl1->setCurrentIndex(tabs.size() == 2 ? 0 : 1);
+    };
+    Open(&TForm1::Nastavenprogramu1Click, record); // first showing: "Export"
+    Open(&TForm1::Nastavenprogramu1Click, record); // the tab last shown (set to 1 above)
+    Open(&TForm1::Nastavenprogramu1Click, record); // the tab last shown (set to 0 above)
+    Open(&TForm1::Button3Click, record);           // always the first tab
+    QCOMPARE(tabs, (QList<int>{1, 1, 0, 0}));
+}
+
+void TestLogFileWindows::newFileErrors()
+{
+    env->WriteBytes("existuje.log", "stary\r\n");
+    const QList<std::pair<QString, QString>> attempts{
+        {QString(), QStringLiteral("Musíte zadat název vytvářeného souboru!")},
+        {QStringLiteral("existuje"), QStringLiteral("Soubor s názvem existuje již je zaregistrován!")}};
+    for (const auto& [name, message] : attempts) {
+        Open(&TForm1::Button3Click, [&] {
+            auto ran = WhenModal(QStringLiteral("CreateUser"), [&](QWidget*) {
+                FillNewFile(name, QStringLiteral("Jan"), QStringLiteral("Novák"));
+                QTest::keyClick(CreateUser->Edit1, Qt::Key_Return); // the default button
+            });
+            QTest::mouseClick(Nastaveni->Button6, Qt::LeftButton);
+            QVERIFY(*ran);
+            QVERIFY(!CreateUser->isVisible()); // closes after every click
+        });
+        const QList<TMessage> messages = env->TakeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, TMessageKind::Error);
+        QCOMPARE(messages[0].text, message);
+        // The boxes keep what was typed.
+        QCOMPARE(CreateUser->Edit1->text(), name);
+    }
+    QCOMPARE(env->ReadBytes("existuje.log"), QByteArray("stary\r\n"));
+    QVERIFY(!env->ReadBytes(env->SettingsPath()).contains("Soubory"));
+    QCOMPARE(CreateUser->Edit1->maxLength(), 10);
+    QCOMPARE(CreateUser->LabeledEdit1->maxLength(), 10);
+    QCOMPARE(CreateUser->LabeledEdit2->maxLength(), 10);
+}
+
+void TestLogFileWindows::refusedNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("slash") << "a/b" << "Jan" << false;
+    QTest::newRow("backslash") << "a\\b" << "Jan" << false;
+    QTest::newRow("equals") << "a=b" << "Jan" << false;
+    QTest::newRow("less") << "a<b" << "Jan" << false;
+    QTest::newRow("greater") << "a>b" << "Jan" << false;
+    QTest::newRow("colon") << "a:b" << "Jan" << false;
+    QTest::newRow("quote") << "a\"b" << "Jan" << false;
+    QTest::newRow("bar") << "a|b" << "Jan" << false;
+    QTest::newRow("question") << "a?b" << "Jan" << false;
+    QTest::newRow("star") << "a*b" << "Jan" << false;
+    QTest::newRow("tab") << "a\tb" << "Jan" << false;
+    QTest::newRow("bracket first") << "[a" << "Jan" << false;
+    QTest::newRow("semicolon first") << ";a" << "Jan" << false;
+    QTest::newRow("leading blank") << " a" << "Jan" << false;
+    QTest::newRow("trailing blank") << "a " << "Jan" << false;
+    QTest::newRow("dot dot") << ".." << "Jan" << false;
+    QTest::newRow("not Windows-1250") << QStringLiteral("Ελένη") << "Jan" << false;
+    QTest::newRow("person not Windows-1250") << "eleni" << QStringLiteral("Ελένη") << false;
+    QTest::newRow("ten Czech letters") << QStringLiteral("Žluťoučký1") << QStringLiteral("Příliš") << true;
+    QTest::newRow("inner blank and brackets") << "a b[1];#" << "Jan" << true;
+}
+
+void TestLogFileWindows::refusedNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, first);
+    QFETCH(bool, accepted);
+    Open(&TForm1::Button3Click, [&] {
+        auto ran = WhenModal(QStringLiteral("CreateUser"), [&](QWidget*) {
+            FillNewFile(QString(), first, QStringLiteral("Nová"));
+            CreateUser->Edit1->setText(name);
+            QTest::mouseClick(CreateUser->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(Nastaveni->Button6, Qt::LeftButton);
+        QVERIFY(*ran);
+    });
+    const QList<TMessage> messages = env->TakeMessages();
+    const QStringList files = QDir(env->Dir()).entryList(QDir::Files);
+    if (accepted) {
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(files, QStringList{name + ".log"});
+        QVERIFY(env->ReadBytes(env->SettingsPath()).startsWith(Cp1250("[Soubory]\r\n") + EncodeCp1250(name) + ".log="));
+    } else {
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, TMessageKind::Error);
+        QVERIFY(!messages[0].text.isEmpty());
+        QVERIFY(files.isEmpty());
+        QVERIFY(!env->ReadBytes(env->SettingsPath()).contains("Soubory"));
+    }
+}
+
+QTEST_MAIN(TestLogFileWindows)
+#include "tst_ui_logfiles.moc"

@@ -1,0 +1,355 @@
+#include "TestSupport.h"
+
+#include "Colors.h"
+#include "EnhancedEdit.h"
+#include "LEDDisplay.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+QStringList HighlightedLabels()
+{
+    QStringList names;
+    for (QLabel* label : Form1->TableLabels())
+        if (TextColor(label) != SystemWindowTextColor())
+            names << label->objectName() + QLatin1Char('=') + TextColor(label).name();
+    return names;
+}
+
+void Type(QWidget* box, const QString& text)
+{
+    box->setFocus();
+    QTest::keyClicks(box, text);
+}
+
+void Compute(const QString& height, const QString& weight)
+{
+    Form1->Edit1->setText(height);
+    Form1->Edit2->setText(weight);
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startState();
+    void coloursFromSettings_data();
+    void coloursFromSettings();
+    void typing_data();
+    void typing();
+    void presentation_data();
+    void presentation();
+    void failedOutcomeKeepsPresentation();
+    void editResetsResult();
+    void repeatedPresentationKeepsOneRow();
+    void tabOrder();
+    void helpAndAbout();
+    void uncaughtFailureShownAndWindowUsable();
+    void exceptionText_data();
+    void exceptionText();
+    void textsFitTheirWindows();
+
+private:
+    std::unique_ptr<TTestEnvironment> env;
+};
+
+void TestMainWindow::init()
+{
+    env = std::make_unique<TTestEnvironment>();
+    if (QByteArray(QTest::currentTestFunction()) != "coloursFromSettings") {
+        env->CreateWindows();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    }
+}
+
+void TestMainWindow::cleanup() { env.reset(); }
+
+void TestMainWindow::startState()
+{
+    QCOMPARE(Form1->windowTitle(), QStringLiteral("Quoralix v1,0 beta1    -     Brelvin"));
+    QCOMPARE(Form1->size(), QSize(423, 164));
+    QCOMPARE(Form1->minimumSize(), Form1->maximumSize());
+    QVERIFY(!(Form1->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(Form1->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(Form1->Edit1->text(), QStringLiteral("0"));
+    QCOMPARE(Form1->Edit2->text(), QStringLiteral("0"));
+    QVERIFY(Form1->LEDDisplay1->Value() == 0.0L);
+    QCOMPARE(Form1->LEDDisplay1->ColorLED(), clLime);
+    QVERIFY(Form1->Label7->text().isEmpty());
+    QVERIFY(!Form1->Button4->isEnabled());
+    QVERIFY(HighlightedLabels().isEmpty());
+    QCOMPARE(Form1->Color(), clMainDefault);
+    QCOMPARE(Form1->GroupBoxColor(), clTableDefault);
+    QCOMPARE(Form1->Edit1->Color(), TColor(0xFFFFFF));
+
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    const QList<TMessage> messages = env->TakeMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].kind, TMessageKind::Plain);
+    QCOMPARE(messages[0].title, QStringLiteral("Quoralix"));
+    QCOMPARE(messages[0].text, QStringLiteral("Výška musí mít nenulovou hodnotu!!!"));
+}
+
+void TestMainWindow::coloursFromSettings_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<uint>("main");
+    QTest::addColumn<uint>("table");
+
+    QTest::newRow("no file") << QByteArray() << uint(clMainDefault) << uint(clTableDefault);
+    QTest::newRow("stored") << QByteArray("[Hlavni formular]\r\nPrimarni barva=255\r\nSekundarni barva=65280\r\n")
+                            << 255u << 65280u;
+    QTest::newRow("hex and word") << QByteArray("[hlavni FORMULAR]\r\nprimarni barva=0xFF\r\nSekundarni barva=modra\r\n")
+                                  << 255u << uint(clTableDefault);
+}
+
+void TestMainWindow::coloursFromSettings()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(uint, main);
+    QFETCH(uint, table);
+    if (!file.isEmpty())
+        env->WriteBytes(env->SettingsPath(), file);
+    env->CreateWindows();
+    QCOMPARE(Form1->Color(), TColor(main));
+    QCOMPARE(Form1->GroupBoxColor(), TColor(table));
+}
+
+void TestMainWindow::typing_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("height filters letters") << "Edit1" << "1a8,5" << "18,5";
+    QTest::newRow("height refuses minus and full stop") << "Edit1" << "-1.8" << "18";
+    QTest::newRow("weight takes anything") << "Edit2" << "-8a0" << "-8a0";
+}
+
+void TestMainWindow::typing()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    auto* edit = Form1->findChild<TEnhancedEdit*>(box);
+    QVERIFY(edit);
+    edit->clear();
+    Type(edit, typed);
+    QCOMPARE(edit->text(), text);
+}
+
+void TestMainWindow::presentation_data()
+{
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<uint>("led");
+    QTest::addColumn<QStringList>("highlighted");
+
+    QTest::newRow("underweight") << "200" << "74" << 18.5 << "Pozor! Máte podváhu!!!" << 0x0000FFu
+                                 << QStringList{"Label9=#ff0000", "Label12=#ff0000"};
+    QTest::newRow("normal: lime display, green row")
+        << "180" << "80" << 24.7 << "Dobře! Máte správnou hmotnost!" << 0x00FF00u
+        << QStringList{"Label10=#008000", "Label13=#008000"};
+    QTest::newRow("overweight") << "200" << "102" << 25.5 << "Máte mírnou nadváhu! Hlídejte si jídelíček!"
+                                << 0x00FFFFu << QStringList{"Label11=#ffff00", "Label14=#ffff00"};
+    QTest::newRow("obese") << "160" << "100" << 39.1 << "Jste obézní! Důrazné omezení jídelníčku nutné!" << 0x0000FFu
+                           << QStringList{"Label1=#ff0000", "Label15=#ff0000"};
+    QTest::newRow("severe")
+        << "150" << "100" << 44.4 << "Trpíte velice silnou obezitou!!! Nebezpečí ohrožení zdraví!!!" << 0x0000FFu
+        << QStringList{"Label8=#ff0000", "Label16=#ff0000"};
+    QTest::newRow("negative weight is severe")
+        << "180" << "-80" << -24.7 << "Trpíte velice silnou obezitou!!! Nebezpečí ohrožení zdraví!!!" << 0x0000FFu
+        << QStringList{"Label8=#ff0000", "Label16=#ff0000"};
+    QTest::newRow("no band: no message, display stays lime") << "180" << "1" << 0.3 << "" << 0x00FF00u
+                                                              << QStringList{};
+}
+
+void TestMainWindow::presentation()
+{
+    QFETCH(QString, height);
+    QFETCH(QString, weight);
+    QFETCH(double, value);
+    QFETCH(QString, message);
+    QFETCH(uint, led);
+    QFETCH(QStringList, highlighted);
+
+    Compute(height, weight);
+    QVERIFY(env->TakeMessages().isEmpty());
+    QCOMPARE(double(Form1->LEDDisplay1->Value()), value);
+    QCOMPARE(Form1->Label7->text(), message);
+    QCOMPARE(Form1->LEDDisplay1->ColorLED(), TColor(led));
+    QCOMPARE(HighlightedLabels(), highlighted);
+    QVERIFY(Form1->Button4->isEnabled());
+    if (!message.isEmpty()) // the whole message is readable inside the window
+        QVERIFY(Form1->Label7->geometry().right() < Form1->width());
+}
+
+void TestMainWindow::failedOutcomeKeepsPresentation()
+{
+    Compute("180", "80");
+    Form1->Edit2->setText(QStringLiteral("abc"));
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    const QList<TMessage> messages = env->TakeMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, QStringLiteral("Chyba! Musíte zadat platné hodnoty výšky i hmotnosti!!!"));
+    QVERIFY(Form1->LEDDisplay1->Value() == 0.0L);
+
+    // A zero weight is refused with its own message and changes nothing.
+    Compute("180", "80");
+    Form1->Edit2->setText(QStringLiteral("0"));
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QCOMPARE(env->TakeMessages().value(0).text, QStringLiteral("Hmotnost musí mít nenulovou hodnotu!!!"));
+    QVERIFY(Form1->LEDDisplay1->Value() == 0.0L);
+    QVERIFY(!Form1->Button4->isEnabled());
+}
+
+void TestMainWindow::editResetsResult()
+{
+    for (TEnhancedEdit* box : {Form1->Edit1, Form1->Edit2}) {
+        Compute("150", "100");
+        QVERIFY(Form1->Button4->isEnabled());
+        Type(box, QStringLiteral("1"));
+        QVERIFY(!Form1->Button4->isEnabled());
+        QVERIFY(Form1->Label7->text().isEmpty());
+        QVERIFY(HighlightedLabels().isEmpty());
+        QVERIFY(Form1->LEDDisplay1->Value() == 0.0L);
+        QCOMPARE(Form1->LEDDisplay1->ColorLED(), clLime);
+    }
+}
+
+void TestMainWindow::repeatedPresentationKeepsOneRow()
+{
+    Compute("180", "80");
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QCOMPARE(HighlightedLabels(), (QStringList{"Label10=#008000", "Label13=#008000"}));
+}
+
+void TestMainWindow::tabOrder()
+{
+    const QList<QWidget*> expected{Form1->Button1, Form1->Button2, Form1->Button3,
+                                   Form1->Edit1,   Form1->Edit2,   Form1->Button4};
+    Form1->Button4->setEnabled(true);
+    QWidget* w = Form1->Button1;
+    for (int i = 1; i < expected.size(); ++i) {
+        w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus))
+            w = w->nextInFocusChain();
+        QCOMPARE(w, expected[i]);
+    }
+}
+
+void TestMainWindow::helpAndAbout()
+{
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            modal->close();
+        }
+    });
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    QCOMPARE(opened, QStringLiteral("Form2"));
+    QCOMPARE(Form2->windowTitle(), QStringLiteral("Pomoc"));
+    QCOMPARE(Form2->size(), QSize(422, 149));
+    QCOMPARE(BackgroundColor(Form2), ToQColor(0xC0DCC0));
+
+    opened.clear();
+    QTimer::singleShot(0, [&] {
+        if (QApplication::activeModalWidget() == Form3) {
+            opened = Form3->objectName();
+            QTest::mouseClick(Form3->Button1, Qt::LeftButton); // "Opusť"
+        }
+    });
+    Form1->Oprogramu1->trigger();
+    QCOMPARE(opened, QStringLiteral("Form3"));
+    QVERIFY(!Form3->isVisible());
+    QCOMPARE(Form3->windowTitle(), QStringLiteral("O Programu"));
+    QCOMPARE(Form3->Label4->text(), QStringLiteral("1,0 beta1"));
+    QVERIFY(!Form3->Image1->pixmap().isNull());
+    QCOMPARE(Form1->PopupMenu1->actions().size(), 3);
+    QVERIFY(Form1->PopupMenu1->actions()[1]->isSeparator());
+    QCOMPARE(Form1->Nastavenprogramu1->text(), QStringLiteral("Nastavení programu"));
+}
+
+void TestMainWindow::uncaughtFailureShownAndWindowUsable()
+{
+    auto* failing = new QPushButton(Form1);
+    connect(failing, &QPushButton::clicked, Form1,
+            Guarded([] { throw std::runtime_error("Unable to write to /tmp/x.ini"); }));
+    failing->show();
+    QTest::mouseClick(failing, Qt::LeftButton);
+    const QList<TMessage> messages = env->TakeMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].kind, TMessageKind::Exception);
+    QCOMPARE(messages[0].title, QStringLiteral("Quoralix"));
+    QCOMPARE(messages[0].text, QStringLiteral("Unable to write to /tmp/x.ini."));
+
+    Compute("180", "80");
+    QCOMPARE(Form1->Label7->text(), QStringLiteral("Dobře! Máte správnou hmotnost!"));
+}
+
+void TestMainWindow::exceptionText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter gets a full stop") << "Disk full" << "Disk full.";
+    QTest::newRow("digit gets one") << "I/O error 28" << "I/O error 28.";
+    QTest::newRow("slash sorts above") << "a/" << "a/.";
+    QTest::newRow("exclamation stays") << "Chyba!" << "Chyba!";
+    QTest::newRow("full stop stays") << "Hotovo." << "Hotovo.";
+    QTest::newRow("hyphen sorts below") << "a-" << "a-";
+    QTest::newRow("empty stays") << "" << "";
+    QTest::newRow("accented letter") << "Soubor č" << "Soubor č.";
+}
+
+void TestMainWindow::exceptionText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(ExceptionBoxText(message), shown);
+}
+
+// Fixed-size windows must show every text whole: no label runs past its
+// parent's edge.
+void TestMainWindow::textsFitTheirWindows()
+{
+    Compute("150", "100"); // the longest message
+    for (QWidget* window : QList<QWidget*>{Form1, Form2, Form3}) {
+        for (QLabel* label : window->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)
+                                 + (window == Form1 ? Form1->GroupBox1->findChildren<QLabel*>() : QList<QLabel*>{})) {
+            if (label->text().isEmpty())
+                continue;
+            const QRect inParent = label->geometry();
+            QVERIFY2(label->sizeHint().width() <= label->width() + 1, qPrintable(label->objectName()));
+            QVERIFY2(inParent.right() < label->parentWidget()->width(),
+                     qPrintable(window->objectName() + "." + label->objectName()));
+            QVERIFY2(inParent.bottom() < label->parentWidget()->height(),
+                     qPrintable(window->objectName() + "." + label->objectName()));
+        }
+    }
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_ui_mainwindow.moc"

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "FormatSettings.h"
+
+#include <QApplication>
+
+// The user's locale as read at start-up; tests pin their own.
+TFormatSettings& FormatSettings();
+
+// The application object. Its notify() is the last net for a failure that
+// escaped a handler: the failure is shown and the program carries on.
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Creates every window once, in start-up order (the main window first: the
+// settings dialog copies its colours), and destroys them at the end.
+void CreateApplicationWindows();
+void DestroyApplicationWindows();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+
+// Windows here are laid out by absolute geometry, like the dialogs users of
+// this program know; these helpers keep each control to one line.
+
+// The window font: the platform's sans-serif at the given pixel size.
+QFont PixelFont(int pixelSize, bool bold = false);
+// The largest font whose line height fits the given cell height.
+QFont CellHeightFont(int cellHeight, bool bold = false);
+
+// A label sized to its text, at (x, y).
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, int x, int y);
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, int x, int y, const QFont& font);
+// Shrinks the label's font until its text ends at or before `right`, so that
+// no text is ever cut by the edge of a fixed-size window.
+void FitLabel(QLabel* label, int right);
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& text, int x, int y, int width, int height);
+
+template <typename W>
+W* Place(W* widget, const char* name, int x, int y, int width, int height)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(x, y, width, height);
+    return widget;
+}

@@ -1,0 +1,102 @@
+#include "Messages.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+
+namespace {
+
+QString g_applicationTitle = QStringLiteral("Quoralix");
+TMessageHook g_hook;
+
+QMessageBox::StandardButton Show(TMessageKind kind, const QString& title, const QString& text)
+{
+    if (g_hook)
+        return g_hook(TMessage{kind, title, text});
+
+    QMessageBox box;
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.setTextFormat(Qt::PlainText);
+    switch (kind) {
+    case TMessageKind::Plain:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case TMessageKind::Error:
+    case TMessageKind::Exception:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case TMessageKind::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case TMessageKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
+    }
+    if (kind == TMessageKind::Confirmation) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    }
+    // A box without a parent is centred on the screen, whichever window asked.
+    const int result = box.exec();
+    if (kind == TMessageKind::Confirmation && box.clickedButton() != box.button(QMessageBox::Yes))
+        return QMessageBox::No;
+    return static_cast<QMessageBox::StandardButton>(result);
+}
+
+} // namespace
+
+QString ApplicationTitle() { return g_applicationTitle; }
+void SetApplicationTitle(const QString& title) { g_applicationTitle = title; }
+
+void ShowMessage(const QString& text) { Show(TMessageKind::Plain, g_applicationTitle, text); }
+void ShowErrorBox(const QString& text) { Show(TMessageKind::Error, QStringLiteral("Error"), text); }
+void ShowInformationBox(const QString& text)
+{
+    Show(TMessageKind::Information, QStringLiteral("Information"), text);
+}
+
+bool ConfirmBox(const QString& text)
+{
+    return Show(TMessageKind::Confirmation, QStringLiteral("Confirm"), text) == QMessageBox::Yes;
+}
+
+QString ExceptionBoxText(const QString& message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void ShowExceptionBox(const QString& message)
+{
+    Show(TMessageKind::Exception, g_applicationTitle, ExceptionBoxText(message));
+}
+
+void ShowCurrentException()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        ShowExceptionBox(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowExceptionBox(QStringLiteral("Neznámá chyba"));
+    }
+}
+
+void SetMessageHook(TMessageHook hook) { g_hook = std::move(hook); }
+
+void RunGuarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        ShowCurrentException();
+    }
+}

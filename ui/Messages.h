@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+// The four kinds of message box the program speaks with, plus the box that
+// shows a failure no handler caught. All are centred on the screen; titles and
+// button captions are the platform's own English ones.
+
+enum class TMessageKind { Plain, Error, Information, Confirmation, Exception };
+
+struct TMessage {
+    TMessageKind kind;
+    QString title;
+    QString text;
+};
+
+// The title of plain message boxes and of the exception box.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
+void ShowMessage(const QString& text);        // plain: application title, no icon, OK
+void ShowErrorBox(const QString& text);       // "Error", stop icon, OK
+void ShowInformationBox(const QString& text); // "Information", information icon, OK
+// "Confirm", question icon, "&Yes" (default) and "&No" (Esc). Only Yes is
+// consent; the close box is not.
+bool ConfirmBox(const QString& text);
+
+// The default exception box; the program carries on afterwards.
+void ShowExceptionBox(const QString& message);
+// The message with a full stop added when its last character sorts above '.'.
+QString ExceptionBoxText(const QString& message);
+// Shows whatever is being handled in a catch block.
+void ShowCurrentException();
+
+// Tests answer message boxes through this hook: while it is set no box is
+// shown; the hook sees each message and returns the button pressed.
+using TMessageHook = std::function<QMessageBox::StandardButton(const TMessage&)>;
+void SetMessageHook(TMessageHook hook);
+
+// Runs an event handler so that no exception unwinds into the event loop.
+void RunGuarded(const std::function<void()>& handler);
+
+template <typename F>
+auto Guarded(F handler)
+{
+    return [handler]() { RunGuarded(handler); };
+}

@@ -1,0 +1,209 @@
+#include "Unit1.h"
+
+#include "Application.h"
+#include "Colors.h"
+#include "Controls.h"
+#include "EnhancedEdit.h"
+#include "IniFile.h"
+#include "LEDDisplay.h"
+#include "Messages.h"
+#include "SettingsPath.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+const QString kCaption = QStringLiteral("Quoralix v") + QStringLiteral(QUORALIX_DISPLAY_VERSION)
+                         + QStringLiteral("    -     Brelvin");
+}
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kCaption);
+    setWindowIcon(ApplicationIcon());
+    setFixedSize(423, 164);
+    setFont(PixelFont(11));
+    setAutoFillBackground(true);
+
+    const QFont large = PixelFont(15);
+    Label2 = NewLabel(this, "Label2", QStringLiteral("Výška:"), 23, 4, large);
+    Edit1 = Place(new TEnhancedEdit(this), "Edit1", 70, 5, 121, 21);
+    Edit1->setText(QStringLiteral("0"));
+    Edit1->SetColor(0xFFFFFF);
+    Label4 = NewLabel(this, "Label4", QStringLiteral("cm"), 196, 8, large);
+    Label3 = NewLabel(this, "Label3", QStringLiteral("Hmotnost:"), 3, 28, large);
+    FitLabel(Label3, 69);
+    Edit2 = Place(new TEnhancedEdit(this), "Edit2", 70, 30, 121, 21);
+    Edit2->setText(QStringLiteral("0"));
+    Label5 = NewLabel(this, "Label5", QStringLiteral("Kg"), 196, 32, large);
+
+    Button1 = NewButton(this, "Button1", QStringLiteral("Vypočti"), 134, 61, 75, 25);
+    Label6 = NewLabel(this, "Label6", QStringLiteral("Hodnota BMI:"), 11, 104, PixelFont(15, true));
+    FitLabel(Label6, 118);
+    LEDDisplay1 = Place(new TLEDDisplay(this), "LEDDisplay1", 120, 95, 111, 36);
+    Button4 = NewButton(this, "Button4", QStringLiteral("Ulož hodnotu"), 20, 125, 75, 16);
+    Button4->setEnabled(false);
+    Label7 = NewLabel(this, "Label7", QString(), 6, 146, CellHeightFont(16, true));
+
+    GroupBox1 = Place(new QGroupBox(QStringLiteral("Tabulka hodnot BMI"), this), "GroupBox1", 247, 8, 167, 103);
+    const QFont range = PixelFont(13, true);
+    Label9 = NewLabel(GroupBox1, "Label9", QStringLiteral("0-18,4"), 6, 17, range);
+    Label12 = NewLabel(GroupBox1, "Label12", QStringLiteral("Podváha"), 72, 17);
+    Label10 = NewLabel(GroupBox1, "Label10", QStringLiteral("18,5-25"), 6, 32, range);
+    Label13 = NewLabel(GroupBox1, "Label13", QStringLiteral("Správná hmotnost"), 72, 32);
+    Label11 = NewLabel(GroupBox1, "Label11", QStringLiteral("25,5-30"), 6, 47, range);
+    Label14 = NewLabel(GroupBox1, "Label14", QStringLiteral("Nadváha"), 72, 47);
+    Label1 = NewLabel(GroupBox1, "Label1", QStringLiteral("30,1-40"), 6, 62, range);
+    Label15 = NewLabel(GroupBox1, "Label15", QStringLiteral("Obezita"), 72, 62);
+    Label8 = NewLabel(GroupBox1, "Label8", QStringLiteral("40,1-???"), 6, 77, range);
+    Label16 = NewLabel(GroupBox1, "Label16", QStringLiteral("Silná obezita"), 72, 77);
+    for (QLabel* label : TableLabels())
+        FitLabel(label, GroupBox1->width() - 3);
+
+    Button2 = NewButton(this, "Button2", QStringLiteral("Pomoc"), 247, 115, 75, 25);
+    Button3 = NewButton(this, "Button3", QStringLiteral("Nastavení"), 337, 116, 75, 25);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Nastavenprogramu1 = PopupMenu1->addAction(QStringLiteral("Nastavení programu"));
+    Nastavenprogramu1->setObjectName(QStringLiteral("Nastavenprogramu1"));
+    PopupMenu1->addSeparator();
+    Oprogramu1 = PopupMenu1->addAction(QStringLiteral("O programu"));
+    Oprogramu1->setObjectName(QStringLiteral("Oprogramu1"));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Button3);
+    setTabOrder(Button3, Edit1);
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, Button4);
+    Button1->setFocus();
+
+    Edit1->SetKeyFilter([this](QChar key) { return Edit1KeyPress(key); });
+    connect(Edit1, &QLineEdit::textChanged, this, Guarded([this] { Edit1Change(); }));
+    connect(Edit2, &QLineEdit::textChanged, this, Guarded([this] { Edit2Change(); }));
+    connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
+    connect(Button3, &QPushButton::clicked, this, Guarded([this] { Button3Click(); }));
+    connect(Button4, &QPushButton::clicked, this, Guarded([this] { Button4Click(); }));
+    connect(Nastavenprogramu1, &QAction::triggered, this, Guarded([this] { Nastavenprogramu1Click(); }));
+    connect(Oprogramu1, &QAction::triggered, this, Guarded([this] { Oprogramu1Click(); }));
+
+    RunGuarded([this] { FormCreate(); });
+}
+
+TColor TForm1::Color() const { return FromQColor(BackgroundColor(this)); }
+void TForm1::SetColor(TColor color) { SetBackgroundColor(this, ToQColor(color)); }
+TColor TForm1::GroupBoxColor() const { return FromQColor(BackgroundColor(GroupBox1)); }
+void TForm1::SetGroupBoxColor(TColor color) { SetBackgroundColor(GroupBox1, ToQColor(color)); }
+
+QList<QLabel*> TForm1::TableLabels() const
+{
+    return {Label9, Label12, Label10, Label13, Label11, Label14, Label1, Label15, Label8, Label16};
+}
+
+void TForm1::FormCreate()
+{
+    const TIniFile ini(SettingsFilePath());
+    SetColor(static_cast<TColor>(ini.ReadInteger(QStringLiteral("Hlavni formular"), QStringLiteral("Primarni barva"),
+                                                 static_cast<std::int32_t>(clMainDefault))));
+    SetGroupBoxColor(static_cast<TColor>(ini.ReadInteger(
+        QStringLiteral("Hlavni formular"), QStringLiteral("Sekundarni barva"), static_cast<std::int32_t>(clTableDefault))));
+}
+
+bool TForm1::Edit1KeyPress(QChar key) { return TEnhancedEdit::HeightKeyFilter(key); }
+
+void TForm1::Edit1Change() { ResetResult(); }
+void TForm1::Edit2Change() { ResetResult(); }
+
+void TForm1::ResetResult()
+{
+    for (QLabel* label : TableLabels())
+        SetTextColor(label, SystemWindowTextColor());
+    LEDDisplay1->SetColorLED(clLime);
+    LEDDisplay1->SetValue(0);
+    Label7->clear();
+    Button4->setEnabled(false);
+}
+
+void TForm1::Button1Click()
+{
+    const TBmiEvaluation evaluation
+        = EvaluateBmi(Edit1->text().toStdString(), Edit2->text().toStdString(), FormatSettings());
+    switch (evaluation.outcome) {
+    case beZeroHeight:
+    case beZeroWeight:
+        ShowMessage(QString::fromUtf8(OutcomeMessage(evaluation.outcome)));
+        break;
+    case beInvalid:
+        ShowMessage(QString::fromUtf8(OutcomeMessage(evaluation.outcome)));
+        LEDDisplay1->SetValue(0);
+        break;
+    case beOk:
+        Present(evaluation);
+        break;
+    }
+}
+
+void TForm1::Present(const TBmiEvaluation& evaluation)
+{
+    LEDDisplay1->SetValue(evaluation.value);
+    // The band follows what the display holds, so the two never disagree.
+    const TBmiCategory category = CategoryOfValue(LEDDisplay1->Value());
+    Button4->setEnabled(true);
+    const TBmiBand* band = BmiBandOf(category);
+    if (!band) {
+        Label7->clear();
+        return;
+    }
+    Label7->setFont(CellHeightFont(16, true));
+    Label7->setText(QString::fromUtf8(band->message));
+    FitLabel(Label7, width() - 2);
+    LEDDisplay1->SetColorLED(band->displayColor);
+    for (QLabel* label : TableLabels()) {
+        const QByteArray name = label->objectName().toLatin1();
+        if (name == band->rangeLabel || name == band->bandLabel)
+            SetTextColor(label, ToQColor(band->highlightColor));
+    }
+}
+
+void TForm1::Button2Click() { Form2->exec(); }
+
+void TForm1::Button3Click()
+{
+    Nastaveni->PageControl1->setCurrentIndex(0);
+    Nastaveni->exec();
+}
+
+void TForm1::Button4Click()
+{
+    if (TIniFile(SettingsFilePath()).SectionExists(QStringLiteral("Soubory"))) {
+        UserWindow->exec();
+        return;
+    }
+    // The new-file dialog only creates the file; saving is a second click.
+    if (ConfirmBox(QStringLiteral("Nejsou vytvořeny žádné záznamové soubory. Chcete jej vytvořit?")))
+        CreateUser->exec();
+}
+
+void TForm1::Nastavenprogramu1Click() { Nastaveni->exec(); }
+
+void TForm1::Oprogramu1Click() { Form3->exec(); }

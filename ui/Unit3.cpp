@@ -1,0 +1,57 @@
+#include "Unit3.h"
+
+#include "Colors.h"
+#include "Controls.h"
+#include "Messages.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+
+TForm3* Form3 = nullptr;
+
+static void InitResources()
+{
+    // The resources live in a static library, so nothing registers them for us.
+    static const bool done = [] {
+        Q_INIT_RESOURCE(resources);
+        return true;
+    }();
+    (void)done;
+}
+
+QIcon ApplicationIcon()
+{
+    InitResources();
+    return QIcon(QStringLiteral(":/quoralix.svg"));
+}
+
+TForm3::TForm3(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("O Programu"));
+    setFixedSize(276, 195);
+    setFont(PixelFont(11));
+    SetBackgroundColor(this, ToQColor(clTableDefault));
+
+    Image1 = Place(new QLabel(this), "Image1", 5, 5, 32, 32);
+    Image1->setPixmap(ApplicationIcon().pixmap(32, 32));
+
+    Label1 = NewLabel(this, "Label1", QStringLiteral("Quoralix"), 88, 1, CellHeightFont(60, true));
+    FitLabel(Label1, width() - 4);
+    Label2 = NewLabel(this, "Label2", QStringLiteral("by Brelvin"), 72, 78, PixelFont(13));
+    Label3 = NewLabel(this, "Label3", QStringLiteral("Verze programu:"), 29, 100);
+    Label4 = NewLabel(this, "Label4", QStringLiteral(QUORALIX_DISPLAY_VERSION), 161, 100, PixelFont(11, true));
+    Label5 = NewLabel(this, "Label5", QStringLiteral("Výpočet indexu tělesné hmotnosti"), 8, 156, PixelFont(12));
+    Label6 = NewLabel(this, "Label6", QStringLiteral("Postaveno na Qt %1").arg(QString::fromLatin1(qVersion())), 8,
+                      172, PixelFont(12));
+    FitLabel(Label5, 186);
+    FitLabel(Label6, 186);
+
+    Button1 = NewButton(this, "Button1", QStringLiteral("Opusť"), 190, 160, 75, 25);
+    connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
+}
+
+void TForm3::Button1Click() { close(); }

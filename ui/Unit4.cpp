@@ -1,0 +1,290 @@
+#include "Unit4.h"
+
+#include "Colors.h"
+#include "Controls.h"
+#include "Glyphs.h"
+#include "IniFile.h"
+#include "LogFile.h"
+#include "Messages.h"
+#include "SettingsPath.h"
+#include "Shape.h"
+#include "Unit1.h"
+#include "Unit6.h"
+#include "Unit7.h"
+
+#include <QCheckBox>
+#include <QCollator>
+#include <QColorDialog>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <exception>
+
+TNastaveni* Nastaveni = nullptr;
+
+namespace {
+const QString kFiles = QStringLiteral("Soubory");
+const QString kProgram = QStringLiteral("Nastaveni programu");
+const QString kSorting = QStringLiteral("Abecedni razeni");
+const QString kMainForm = QStringLiteral("Hlavni formular");
+} // namespace
+
+bool FileNameLess(const QString& a, const QString& b)
+{
+    static const QCollator collator = [] {
+        QCollator c{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(true);
+        return c;
+    }();
+    const int order = collator.compare(a, b);
+    return order != 0 ? order < 0 : a < b;
+}
+
+TNastaveni::TNastaveni(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("Nastaveni"));
+    setWindowTitle(QStringLiteral("Nastavení programu"));
+    setFixedSize(310, 252);
+    setFont(PixelFont(11));
+    SetBackgroundColor(this, SystemButtonFaceColor());
+
+    PageControl1 = Place(new QTabWidget(this), "PageControl1", 5, 5, 301, 206);
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("Uživ. rozhraní"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Export"));
+    PageControl1->setCurrentIndex(1);
+
+    Shape1 = Place(new TShape(TabSheet1), "Shape1", 10, 10, 16, 16);
+    Label1 = NewLabel(TabSheet1, "Label1", QStringLiteral("Primární barva"), 35, 10);
+    Button1 = NewButton(TabSheet1, "Button1", QStringLiteral("Změnit"), 135, 10, 75, 16);
+    Shape2 = Place(new TShape(TabSheet1), "Shape2", 10, 30, 16, 16);
+    Label2 = NewLabel(TabSheet1, "Label2", QStringLiteral("Sekundární barva"), 35, 30);
+    Button2 = NewButton(TabSheet1, "Button2", QStringLiteral("Změnit"), 135, 30, 75, 16);
+    Button5 = NewButton(TabSheet1, "Button5", QStringLiteral("Standartní nastavení"), 15, 139, 206, 16);
+
+    GroupBox1 = Place(new QGroupBox(QStringLiteral("Správa asociovaných souborů databáze"), TabSheet2), "GroupBox1",
+                      10, 0, 276, 171);
+    ListBox1 = Place(new QListWidget(GroupBox1), "ListBox1", 5, 15, 151, 121);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Button6 = NewButton(GroupBox1, "Button6", QStringLiteral("Nový soubor"), 165, 20, 101, 25);
+    BitBtn1 = NewButton(GroupBox1, "BitBtn1", QStringLiteral("Prohlédnout "), 165, 70, 101, 25);
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    BitBtn2 = NewButton(GroupBox1, "BitBtn2", QStringLiteral("Smazat soubor"), 165, 105, 101, 25);
+    BitBtn2->setIcon(DeleteGlyph());
+    CheckBox1 = Place(new QCheckBox(QStringLiteral("Řadit dle abecedy"), GroupBox1), "CheckBox1", 10, 145, 111, 17);
+
+    Button3 = NewButton(this, "Button3", QStringLiteral("OK"), 140, 220, 75, 25);
+    Button4 = NewButton(this, "Button4", QStringLiteral("Storno"), 220, 220, 75, 25);
+
+    ColorDialog1 = new QColorDialog(this);
+    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+    ColorDialog1->setCurrentColor(Qt::black);
+
+    connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
+    connect(Button3, &QPushButton::clicked, this, Guarded([this] { Button3Click(); }));
+    connect(Button4, &QPushButton::clicked, this, Guarded([this] { Button4Click(); }));
+    connect(Button5, &QPushButton::clicked, this, Guarded([this] { Button5Click(); }));
+    connect(Button6, &QPushButton::clicked, this, Guarded([this] { Button6Click(); }));
+    connect(BitBtn1, &QPushButton::clicked, this, Guarded([this] { BitBtn1Click(); }));
+    connect(BitBtn2, &QPushButton::clicked, this, Guarded([this] { BitBtn2Click(); }));
+    connect(CheckBox1, &QCheckBox::toggled, this, Guarded([this] { CheckBox1Click(); }));
+
+    RunGuarded([this] { FormCreate(); });
+}
+
+QString TNastaveni::SelectedFileName() const
+{
+    const QListWidgetItem* item = ListBox1->currentItem();
+    return item && item->isSelected() ? item->text() : QString();
+}
+
+void TNastaveni::LoadFileList()
+{
+    QStringList names = TIniFile(SettingsFilePath()).ReadSection(kFiles);
+    if (m_sorted)
+        std::stable_sort(names.begin(), names.end(), FileNameLess);
+    ListBox1->clear();
+    ListBox1->addItems(names);
+}
+
+void TNastaveni::SortList()
+{
+    // The selection stays at its position, whichever name ends up there.
+    const int row = ListBox1->currentRow();
+    QStringList names;
+    for (int i = 0; i < ListBox1->count(); ++i)
+        names << ListBox1->item(i)->text();
+    std::stable_sort(names.begin(), names.end(), FileNameLess);
+    ListBox1->clear();
+    ListBox1->addItems(names);
+    if (row >= 0 && row < ListBox1->count())
+        ListBox1->setCurrentRow(row);
+}
+
+void TNastaveni::AddFileName(const QString& name)
+{
+    int row = ListBox1->count();
+    if (m_sorted) {
+        row = 0;
+        while (row < ListBox1->count() && !FileNameLess(name, ListBox1->item(row)->text()))
+            ++row;
+    }
+    ListBox1->insertItem(row, name);
+}
+
+void TNastaveni::FormCreate()
+{
+    LoadFileList();
+    Shape1->SetBrush(Form1->Color());
+    Shape2->SetBrush(Form1->GroupBoxColor());
+}
+
+void TNastaveni::FormActivate()
+{
+    LoadFileList();
+    CheckBox1->setChecked(TIniFile(SettingsFilePath()).ReadBool(kProgram, kSorting, false));
+    if (ListBox1->count() > 0) {
+        ListBox1->setCurrentRow(0);
+    } else {
+        BitBtn1->setEnabled(false);
+        BitBtn2->setEnabled(false);
+    }
+}
+
+void TNastaveni::FormClose() { TIniFile(SettingsFilePath()).WriteBool(kProgram, kSorting, CheckBox1->isChecked()); }
+
+bool TNastaveni::ChooseColor(TShape* shape)
+{
+    // One dialog for both swatches: it remembers the colour last confirmed in
+    // it, not the swatch it was opened for.
+    const QColor lastConfirmed = ColorDialog1->currentColor();
+    if (ColorDialog1->exec() != QDialog::Accepted) {
+        ColorDialog1->setCurrentColor(lastConfirmed);
+        return false;
+    }
+    shape->SetBrush(FromQColor(ColorDialog1->selectedColor()));
+    ColorDialog1->setCurrentColor(ColorDialog1->selectedColor());
+    return true;
+}
+
+void TNastaveni::Button1Click() { ChooseColor(Shape1); }
+void TNastaveni::Button2Click() { ChooseColor(Shape2); }
+
+void TNastaveni::Button3Click()
+{
+    std::exception_ptr failure;
+    try {
+        TIniFile ini(SettingsFilePath());
+        ini.WriteInteger(kMainForm, QStringLiteral("Primarni barva"), static_cast<std::int32_t>(Shape1->Brush()));
+        ini.WriteInteger(kMainForm, QStringLiteral("Sekundarni barva"), static_cast<std::int32_t>(Shape2->Brush()));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The colours apply for this run even when they could not be stored.
+    Form1->SetColor(Shape1->Brush());
+    Form1->SetGroupBoxColor(Shape2->Brush());
+    accept();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TNastaveni::Button4Click()
+{
+    Shape1->SetBrush(Form1->Color());
+    Shape2->SetBrush(Form1->GroupBoxColor());
+    reject();
+}
+
+void TNastaveni::Button5Click()
+{
+    if (Shape1->Brush() == clMainDefault && Shape2->Brush() == clTableDefault) {
+        ShowMessage(QStringLiteral("Nastavení je již v původním stavu!"));
+        return;
+    }
+    if (ConfirmBox(QStringLiteral("Opravdu si přejete vrátit hodnoty do původního nastavení?"))) {
+        Shape1->SetBrush(clMainDefault);
+        Shape2->SetBrush(clTableDefault);
+    }
+}
+
+void TNastaveni::Button6Click()
+{
+    CreateUser->exec();
+    // Coming back from the new-file dialog is an activation like any other.
+    FormActivate();
+}
+
+void TNastaveni::BitBtn1Click()
+{
+    Prohlizec->show();
+    Prohlizec->raise();
+    Prohlizec->activateWindow();
+}
+
+void TNastaveni::BitBtn2Click()
+{
+    if (!ConfirmBox(QStringLiteral("Skutečně chcete vybranou položku odstranit?")))
+        return;
+    const QString name = SelectedFileName();
+    if (name.isEmpty())
+        return;
+    DeleteLogFile(name);
+    TIniFile(SettingsFilePath()).DeleteKey(kFiles, name);
+    LoadFileList();
+    if (ListBox1->count() == 0) {
+        BitBtn1->setEnabled(false);
+        BitBtn2->setEnabled(false);
+    } else {
+        ListBox1->setCurrentRow(0);
+    }
+}
+
+void TNastaveni::CheckBox1Click()
+{
+    const bool sorted = CheckBox1->isChecked();
+    if (sorted == m_sorted)
+        return;
+    m_sorted = sorted;
+    if (m_sorted)
+        SortList();
+}
+
+void TNastaveni::done(int result)
+{
+    // Every way of closing stores the sorting option: buttons, Esc, close box.
+    RunGuarded([this] { FormClose(); });
+    QDialog::done(result);
+}
+
+bool TNastaveni::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        RunGuarded([this] { FormActivate(); });
+    return QDialog::event(event);
+}
+
+void TNastaveni::keyPressEvent(QKeyEvent* event)
+{
+    // "Smazat soubor" is the only cancel button: Esc presses it while it can
+    // be pressed, and never closes the dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (BitBtn2->isVisible() && BitBtn2->isEnabled())
+            BitBtn2->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,115 @@
+#include "Unit5.h"
+
+#include "Application.h"
+#include "Bmi.h"
+#include "Colors.h"
+#include "Controls.h"
+#include "Glyphs.h"
+#include "IniFile.h"
+#include "LEDDisplay.h"
+#include "LogFile.h"
+#include "Messages.h"
+#include "SettingsPath.h"
+#include "Unit1.h"
+#include "Unit4.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+TUserWindow* UserWindow = nullptr;
+
+namespace {
+const QString kPickFile = QStringLiteral("Zde vyberte soubor");
+}
+
+TUserWindow::TUserWindow(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("UserWindow"));
+    setWindowTitle(QStringLiteral("Uložit výsledek"));
+    setFixedSize(288, 128);
+    setFont(PixelFont(11));
+    SetBackgroundColor(this, SystemButtonFaceColor());
+
+    Label1 = NewLabel(this, "Label1", QStringLiteral("Hodnota k uložení:"), 0, 10);
+    Label2 = Place(new QLabel(QStringLiteral("000,0"), this), "Label2", 95, 0, 81, 37);
+    Label2->setFont(PixelFont(32));
+    GroupBox1 = Place(new QGroupBox(QStringLiteral("Uložit výsledek do souboru:"), this), "GroupBox1", 10, 40, 271, 51);
+    ComboBox1 = new QComboBox(GroupBox1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setGeometry(5, 19, 145, 21);
+    ComboBox1->setEditText(kPickFile);
+    Button1 = NewButton(GroupBox1, "Button1", QStringLiteral("Správa souborů"), 165, 21, 91, 16);
+    BitBtn1 = NewButton(this, "BitBtn1", QStringLiteral("Ulož"), 120, 100, 75, 25);
+    BitBtn1->setIcon(SaveGlyph());
+    BitBtn1->setDefault(true);
+    BitBtn2 = NewButton(this, "BitBtn2", QStringLiteral("Storno"), 205, 100, 75, 25);
+    BitBtn2->setIcon(CancelGlyph());
+
+    connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
+    connect(BitBtn1, &QPushButton::clicked, this, Guarded([this] { BitBtn1Click(); }));
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TUserWindow::FormActivate()
+{
+    const double value = static_cast<double>(Form1->LEDDisplay1->Value());
+    Label2->setFont(PixelFont(32));
+    Label2->setText(QString::fromStdString(BmiValueText(value, FormatSettings())));
+    // A fixed-size label: a long value gets a smaller font rather than a cut.
+    QFont font = Label2->font();
+    while (Label2->sizeHint().width() > Label2->width() && font.pixelSize() > 8) {
+        font.setPixelSize(font.pixelSize() - 1);
+        Label2->setFont(font);
+    }
+
+    try {
+        const QString text = ComboBox1->currentText();
+        const QStringList names = TIniFile(SettingsFilePath()).ReadSection(QStringLiteral("Soubory"));
+        ComboBox1->clear();
+        ComboBox1->addItems(names);
+        ComboBox1->setEditText(text);
+    } catch (...) {
+        ShowMessage(QStringLiteral("Chyba!!!"));
+    }
+}
+
+void TUserWindow::Button1Click()
+{
+    Nastaveni->PageControl1->setCurrentIndex(1);
+    Nastaveni->exec();
+    // Files created or deleted there show up at once.
+    FormActivate();
+}
+
+void TUserWindow::BitBtn1Click()
+{
+    const QString name = ComboBox1->currentText();
+    if (name == kPickFile) {
+        ShowErrorBox(QStringLiteral("Nebyl vybrán soubor!"));
+        return;
+    }
+    try {
+        AppendRecord(name, Label2->text(), FormatSettings());
+    } catch (...) {
+        ShowErrorBox(QStringLiteral("Chyba, do souboru ") + name + QStringLiteral(" se nepodařilo zapsat!"));
+        return;
+    }
+    ShowInformationBox(QStringLiteral("Soubor ") + name + QStringLiteral(" byl úspěšně aktualizován."));
+    accept();
+}
+
+bool TUserWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        RunGuarded([this] { FormActivate(); });
+    return QDialog::event(event);
+}

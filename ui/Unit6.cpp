@@ -1,0 +1,104 @@
+#include "Unit6.h"
+
+#include "Colors.h"
+#include "Controls.h"
+#include "FileNames.h"
+#include "IniFile.h"
+#include "LogFile.h"
+#include "Messages.h"
+#include "SettingsPath.h"
+#include "Unit4.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+
+TCreateUser* CreateUser = nullptr;
+
+namespace {
+
+// An edit box with its caption on the left, three pixels away.
+QLineEdit* NewLabeledEdit(QWidget* parent, const char* name, const QString& caption, int x, int y, QLabel** label)
+{
+    auto* edit = Place(new QLineEdit(parent), name, x, y, 121, 21);
+    edit->setMaxLength(10);
+    *label = new QLabel(caption, parent);
+    (*label)->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
+    (*label)->adjustSize();
+    (*label)->move(x - 3 - (*label)->width(), y + (21 - (*label)->height()) / 2);
+    (*label)->setBuddy(edit);
+    return edit;
+}
+
+} // namespace
+
+TCreateUser::TCreateUser(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("CreateUser"));
+    setWindowTitle(QStringLiteral("Vytvořit soubor"));
+    setFixedSize(290, 188);
+    setFont(PixelFont(11));
+    SetBackgroundColor(this, SystemButtonFaceColor());
+
+    Label1 = NewLabel(this, "Label1", QStringLiteral("Jméno souboru:"), 10, 15);
+    Edit1 = Place(new QLineEdit(this), "Edit1", 95, 10, 121, 21);
+    Edit1->setMaxLength(10);
+    Label2 = NewLabel(this, "Label2", QStringLiteral(".log"), 220, 15);
+    GroupBox1 = Place(new QGroupBox(QStringLiteral("Údaje o uživateli"), this), "GroupBox1", 15, 45, 256, 96);
+    LabeledEdit1 = NewLabeledEdit(GroupBox1, "LabeledEdit1", QStringLiteral("Jméno:"), 95, 20, &LabeledEdit1Label);
+    LabeledEdit2 = NewLabeledEdit(GroupBox1, "LabeledEdit2", QStringLiteral("Příjmení:"), 95, 45, &LabeledEdit2Label);
+    Label3 = NewLabel(GroupBox1, "Label3", QStringLiteral("Datum narození:"), 15, 75);
+    DateTimePicker1 = Place(new QDateEdit(QDate::currentDate(), GroupBox1), "DateTimePicker1", 95, 70, 106, 21);
+    DateTimePicker1->setCalendarPopup(false);
+    DateTimePicker1->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+
+    BitBtn1 = NewButton(this, "BitBtn1", QStringLiteral("Vytvořit soubor"), 10, 150, 136, 25);
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
+    BitBtn1->setDefault(true);
+    BitBtn2 = NewButton(this, "BitBtn2", QStringLiteral("Storno"), 165, 150, 106, 25);
+    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+
+    // The dialog closes after every click on "Vytvořit soubor", whatever the
+    // click ended in.
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        RunGuarded([this] { BitBtn1Click(); });
+        done(QDialog::Accepted);
+    });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TCreateUser::BitBtn1Click()
+{
+    const QString baseName = Edit1->text();
+    if (baseName.isEmpty()) {
+        ShowErrorBox(QStringLiteral("Musíte zadat název vytvářeného souboru!"));
+        return;
+    }
+    QString refusal = RefusedFileNameReason(baseName);
+    if (refusal.isEmpty())
+        refusal = RefusedPersonNameReason(LabeledEdit1->text());
+    if (refusal.isEmpty())
+        refusal = RefusedPersonNameReason(LabeledEdit2->text());
+    if (!refusal.isEmpty()) {
+        ShowErrorBox(refusal);
+        return;
+    }
+    const QString fileName = baseName + QStringLiteral(".log");
+    if (LogFileExists(fileName)) {
+        ShowErrorBox(QStringLiteral("Soubor s názvem ") + baseName + QStringLiteral(" již je zaregistrován!"));
+        return;
+    }
+    CreateLogFile(fileName, LabeledEdit1->text(), LabeledEdit2->text());
+    TIniFile(SettingsFilePath())
+        .WriteString(QStringLiteral("Soubory"), fileName, LabeledEdit1->text() + QLatin1Char(' ') + LabeledEdit2->text());
+    Nastaveni->AddFileName(fileName);
+    Nastaveni->BitBtn1->setEnabled(true);
+    Nastaveni->BitBtn2->setEnabled(true);
+    Nastaveni->ListBox1->setCurrentRow(0);
+}

@@ -1,0 +1,70 @@
+#include "Unit7.h"
+
+#include "Colors.h"
+#include "Controls.h"
+#include "Errors.h"
+#include "LogFile.h"
+#include "Messages.h"
+#include "Unit4.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QListWidget>
+
+#include <stdexcept>
+
+TProhlizec* Prohlizec = nullptr;
+
+bool TViewerMemo::Memo1KeyPress(const QKeyEvent* event) const
+{
+    return !event->text().isEmpty() && event->key() != Qt::Key_Delete;
+}
+
+void TViewerMemo::keyPressEvent(QKeyEvent* event)
+{
+    if (Memo1KeyPress(event)) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+TProhlizec::TProhlizec(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("Prohlizec"));
+    setWindowTitle(QStringLiteral("Prohlížení .log souborů"));
+    setFixedSize(407, 217);
+    setFont(PixelFont(11));
+    SetBackgroundColor(this, SystemButtonFaceColor());
+    Memo1 = Place(new TViewerMemo(this), "Memo1", 0, 0, 406, 216);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setUndoRedoEnabled(false);
+}
+
+void TProhlizec::FormActivate()
+{
+    Memo1->clear();
+    const int row = Nastaveni->ListBox1->currentRow();
+    if (row < 0 || !Nastaveni->ListBox1->item(row)->isSelected())
+        throw std::out_of_range("List index out of bounds (-1)");
+    const QString name = Nastaveni->ListBox1->item(row)->text();
+    QStringList lines;
+    try {
+        lines = ReadLogFile(name);
+    } catch (const EInOutError& e) {
+        throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
+                                     .arg(QDir::current().absoluteFilePath(name), QString::fromUtf8(e.what()))
+                                     .toStdString());
+    }
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+bool TProhlizec::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        RunGuarded([this] { FormActivate(); });
+    return QWidget::event(event);
+}
