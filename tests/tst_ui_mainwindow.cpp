@@ -6,6 +6,10 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+#include "Unit7.h"
 
 #include <QAction>
 #include <QApplication>
@@ -332,21 +336,27 @@ void TestMainWindow::exceptionText()
 }
 
 // Fixed-size windows must show every text whole: no label runs past its
-// parent's edge.
+// parent's edge or into another control.
 void TestMainWindow::textsFitTheirWindows()
 {
     Compute("150", "100"); // the longest message
-    for (QWidget* window : QList<QWidget*>{Form1, Form2, Form3}) {
-        for (QLabel* label : window->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)
-                                 + (window == Form1 ? Form1->GroupBox1->findChildren<QLabel*>() : QList<QLabel*>{})) {
-            if (label->text().isEmpty())
+    UserWindow->FormActivate();
+    const QList<QWidget*> windows{Form1, Form2, Form3, Nastaveni, UserWindow, CreateUser, Prohlizec};
+    for (QWidget* window : windows) {
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || label->window() != window)
                 continue;
-            const QRect inParent = label->geometry();
-            QVERIFY2(label->sizeHint().width() <= label->width() + 1, qPrintable(label->objectName()));
-            QVERIFY2(inParent.right() < label->parentWidget()->width(),
-                     qPrintable(window->objectName() + "." + label->objectName()));
-            QVERIFY2(inParent.bottom() < label->parentWidget()->height(),
-                     qPrintable(window->objectName() + "." + label->objectName()));
+            const QString name = window->objectName() + "." + label->objectName();
+            const QRect box = label->geometry();
+            QVERIFY2(label->sizeHint().width() <= label->width() + 1, qPrintable(name));
+            QVERIFY2(box.right() < label->parentWidget()->width(), qPrintable(name));
+            QVERIFY2(box.bottom() < label->parentWidget()->height(), qPrintable(name));
+            for (QWidget* sibling : label->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (sibling == label || qobject_cast<QLabel*>(sibling) || !sibling->isVisibleTo(window)
+                    || sibling->isWindow())
+                    continue;
+                QVERIFY2(!box.intersects(sibling->geometry()), qPrintable(name + " overlaps " + sibling->objectName()));
+            }
         }
     }
 }

@@ -54,6 +54,7 @@ TCreateUser::TCreateUser(QWidget* parent)
     LabeledEdit1 = NewLabeledEdit(GroupBox1, "LabeledEdit1", QStringLiteral("Jméno:"), 95, 20, &LabeledEdit1Label);
     LabeledEdit2 = NewLabeledEdit(GroupBox1, "LabeledEdit2", QStringLiteral("Příjmení:"), 95, 45, &LabeledEdit2Label);
     Label3 = NewLabel(GroupBox1, "Label3", QStringLiteral("Datum narození:"), 15, 75);
+    FitLabel(Label3, 93);
     DateTimePicker1 = Place(new QDateEdit(QDate::currentDate(), GroupBox1), "DateTimePicker1", 95, 70, 106, 21);
     DateTimePicker1->setCalendarPopup(false);
     DateTimePicker1->setDisplayFormat(QStringLiteral("d.M.yyyy"));
