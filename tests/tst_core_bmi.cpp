@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <cfloat>
+#include <clocale>
 #include <cmath>
 #include <cstring>
 
@@ -36,6 +37,7 @@ private slots:
     void valueText_data();
     void valueText();
     void valueTextWithDotLocale();
+    void formatSettingsFromCLocale();
 };
 
 // Heights and weights as typed; the expected value is the tenths count so that
@@ -256,6 +258,21 @@ void TestBmi::valueTextWithDotLocale()
 {
     QCOMPARE(QString::fromStdString(BmiValueText(22.9, Dot())), QStringLiteral("22.9"));
     QCOMPARE(QString::fromStdString(BmiValueText(1.25e-7, Dot())), QStringLiteral("1.25E-7"));
+}
+
+void TestBmi::formatSettingsFromCLocale()
+{
+    const std::string previous = setlocale(LC_ALL, nullptr);
+    if (!setlocale(LC_ALL, "cs_CZ.UTF-8"))
+        QSKIP("the cs_CZ.UTF-8 locale is not generated on this machine");
+    const TFormatSettings czech = TFormatSettings::FromCLocale();
+    setlocale(LC_ALL, "C");
+    const TFormatSettings c = TFormatSettings::FromCLocale();
+    setlocale(LC_ALL, previous.c_str());
+
+    QCOMPARE(QString::fromStdString(czech.decimalSeparator), QStringLiteral(","));
+    QCOMPARE(QString::fromStdString(czech.shortDateFormat), QStringLiteral("%-d.%-m.%Y"));
+    QCOMPARE(QString::fromStdString(c.decimalSeparator), QStringLiteral("."));
 }
 
 QTEST_APPLESS_MAIN(TestBmi)
