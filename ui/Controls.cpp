@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -80,6 +81,36 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& text, i
     button->setGeometry(x, y, width, height);
     button->setAutoDefault(false);
     return button;
+}
+
+namespace {
+
+class TIconWhenShown : public QObject {
+public:
+    TIconWhenShown(QPushButton* button, std::function<QIcon()> icon) : QObject(button), m_icon(std::move(icon))
+    {
+        button->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            static_cast<QPushButton*>(watched)->setIcon(m_icon());
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<QIcon()> m_icon;
+};
+
+} // namespace
+
+void SetIconWhenShown(QPushButton* button, std::function<QIcon()> icon)
+{
+    new TIconWhenShown(button, std::move(icon));
 }
 
 void FitLabel(QLabel* label, int right)
