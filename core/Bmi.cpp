@@ -1,5 +1,6 @@
 #include "Bmi.h"
 
+#include <cfloat>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -34,10 +35,77 @@ constexpr long double kTwoTo63 = 9223372036854775808.0L;
 // (which the FPU would report as an invalid operation).
 std::optional<std::int64_t> RoundToInt64(long double x)
 {
+    // Below 2^62 in magnitude, adding 2^63 leaves no bits below the units in
+    // the 64-bit mantissa, so the addition itself rounds to a whole number,
+    // in the current rounding mode just as rint() does, and subtracting 2^63
+    // again is exact. One addition costs far less than rint()'s FRNDINT.
+    constexpr long double kTwoTo62 = 4611686018427387904.0L;
+    if (x > -kTwoTo62 && x < kTwoTo62) {
+        const long double r = x >= 0 ? (x + kTwoTo63) - kTwoTo63 : (x - kTwoTo63) + kTwoTo63;
+        return static_cast<std::int64_t>(r);
+    }
     const long double r = std::rint(x);
     if (!(r >= -kTwoTo63 && r < kTwoTo63))
         return std::nullopt;
     return static_cast<std::int64_t>(r);
+}
+
+// Powers of ten that the extended type holds exactly: 10^27 = 2^27 * 5^27,
+// and 5^27 still fits a 64-bit mantissa.
+static_assert(LDBL_MANT_DIG >= 64, "the short path needs integers below 2^64 to be exact in long double");
+constexpr long double kExactPowersOfTen[] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+    1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L,
+};
+constexpr int kMaxExactPower = 27;
+
+// What strtold() gives for the numbers people type, at a fraction of its
+// cost. Up to 19 significant digits make an integer that long double holds
+// exactly, and the power of ten up to 10^27 is exact too, so one IEEE
+// multiplication or division rounds the true value once, to nearest: the
+// very value strtold() returns. The caller narrows it to double as before,
+// so a number that rounds differently through the extended type (there are
+// such numbers of 18 digits) still reads as it always did. Other texts get
+// nothing and take the general conversion.
+std::optional<long double> ShortDecimalValue(bool negative, std::string_view intDigits, std::string_view fracDigits,
+                                             std::string_view expSign, std::string_view expDigits)
+{
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    int exponent = -static_cast<int>(fracDigits.size());
+    if (fracDigits.size() > 64)
+        return std::nullopt;
+    for (std::string_view digits : {intDigits, fracDigits}) {
+        for (const char c : digits) {
+            if (significant == 0 && c == '0')
+                continue;
+            if (++significant > 19)
+                return std::nullopt;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+    }
+    if (mantissa == 0)
+        return negative ? -0.0L : 0.0L;
+    // Trailing zeros only scale the power of ten.
+    while (mantissa % 10 == 0) {
+        mantissa /= 10;
+        ++exponent;
+    }
+    int written = 0;
+    std::size_t e = 0;
+    while (e < expDigits.size() && expDigits[e] == '0')
+        ++e;
+    if (expDigits.size() - e > 4)
+        return std::nullopt;
+    for (; e < expDigits.size(); ++e)
+        written = written * 10 + (expDigits[e] - '0');
+    exponent += !expSign.empty() && expSign[0] == '-' ? -written : written;
+    if (exponent < -kMaxExactPower || exponent > kMaxExactPower)
+        return std::nullopt;
+
+    const long double m = static_cast<long double>(mantissa);
+    const long double value = exponent >= 0 ? m * kExactPowersOfTen[exponent] : m / kExactPowersOfTen[-exponent];
+    return negative ? -value : value;
 }
 
 } // namespace
@@ -67,9 +135,11 @@ TBmiCategory CategoryOfClass(std::int32_t c)
     return bcSevere;
 }
 
-std::int32_t RoundedClassOf(long double value)
+namespace {
+
+// Both take the value already rounded, so that an evaluation rounds it once.
+std::int32_t ClassOfRounded(std::optional<std::int64_t> r)
 {
-    const auto r = RoundToInt64(value);
     // Out of range only for values no evaluation produces; treat them as the
     // most extreme band rather than inventing a small class.
     if (!r)
@@ -77,13 +147,18 @@ std::int32_t RoundedClassOf(long double value)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(*r)));
 }
 
-TBmiCategory CategoryOfValue(long double value)
+TBmiCategory CategoryOfRounded(std::optional<std::int64_t> r)
 {
-    const auto r = RoundToInt64(value);
     if (!r || *r < INT32_MIN || *r > INT32_MAX)
         return bcSevere;
     return CategoryOfClass(static_cast<std::int32_t>(*r));
 }
+
+} // namespace
+
+std::int32_t RoundedClassOf(long double value) { return ClassOfRounded(RoundToInt64(value)); }
+
+TBmiCategory CategoryOfValue(long double value) { return CategoryOfRounded(RoundToInt64(value)); }
 
 const char* OutcomeMessage(TBmiOutcome outcome)
 {
@@ -143,6 +218,9 @@ std::optional<double> ParseNumber(std::string_view text, const TFormatSettings& 
         ++i;
     if (i != n)
         return std::nullopt;
+
+    if (const auto value = ShortDecimalValue(negative, intDigits, fracDigits, expSign, expDigits))
+        return static_cast<double>(*value);
 
     // Rebuild the number in the C form: "-ddd.ddde-dd". A mantissa without
     // digits (a lone separator) is zero; an exponent without digits is none.
@@ -228,8 +306,9 @@ TBmiEvaluation EvaluateBmi(std::string_view heightText, std::string_view weightT
         return result;
     }
     result.value = static_cast<long double>(*tenths) / 10.0L;
-    result.roundedClass = RoundedClassOf(result.value);
-    result.category = CategoryOfValue(result.value);
+    const auto rounded = RoundToInt64(result.value);
+    result.roundedClass = ClassOfRounded(rounded);
+    result.category = CategoryOfRounded(rounded);
     result.outcome = beOk;
     return result;
 }

@@ -4,16 +4,13 @@
 
 TFormatSettings TFormatSettings::FromCLocale()
 {
-    TFormatSettings fs;
     const char* radix = nl_langinfo(RADIXCHAR);
-    if (radix && *radix)
-        fs.decimalSeparator = radix;
-    else
-        fs.decimalSeparator = ".";
     const char* dateFormat = nl_langinfo(D_FMT);
-    if (dateFormat && *dateFormat)
-        fs.shortDateFormat = dateFormat;
-    else
-        fs.shortDateFormat = "%m/%d/%y";
-    return fs;
+    // Built in one go rather than assigned over the defaults: GCC 12 at -O3
+    // reports a false -Wrestrict for assigning a C string to a short
+    // std::string, which fails Release builds with warnings as errors.
+    return TFormatSettings{
+        radix && *radix ? radix : ".",
+        dateFormat && *dateFormat ? dateFormat : "%m/%d/%y",
+    };
 }

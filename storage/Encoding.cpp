@@ -2,7 +2,6 @@
 
 #include "Errors.h"
 
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace {
@@ -32,33 +31,30 @@ bool EncodeChecked(QStringView text, QByteArray& bytes)
     return !encoder.hasError();
 }
 
-// A single-byte code page decodes through a table, which spares the
-// converter's per-call cost when a long file is decoded line by line. The
-// table comes from Qt's own converter, so both always agree.
-struct DecodeTable {
-    char16_t chars[256] = {};
-    bool valid = false;
-
-    DecodeTable()
-    {
-        QByteArray all(256, Qt::Uninitialized);
-        for (int i = 0; i < 256; ++i)
-            all[i] = static_cast<char>(i);
-        QStringDecoder decoder(kCodePage);
-        const QString decoded = decoder.decode(all);
-        if (!decoder.isValid() || decoded.size() != 256)
-            return;
-        for (int i = 0; i < 256; ++i)
-            chars[i] = decoded[i].unicode();
-        valid = true;
-    }
+// The upper half of Windows-1250 (the lower half is ASCII). The five bytes
+// the code page leaves undefined decode to the C1 controls of the same
+// number, as Qt's converter decodes them. The table is fixed in the program
+// rather than taken from the converter at run time: opening the converter
+// loads ICU's conversion data, about a megabyte, on every start that reads
+// the settings file. The tests hold the table to the converter byte by byte.
+constexpr char16_t kUpperHalf[128] = {
+    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,
+    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,
+    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
+    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,
+    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,
+    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,
+    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,
+    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
-
-const DecodeTable& Table()
-{
-    static const DecodeTable table;
-    return table;
-}
 
 // The first character the code page cannot hold, for the message.
 QString FirstUnrepresentable(const QString& text)
@@ -84,15 +80,12 @@ QString DecodeCp1250(const QByteArray& bytes)
 
 QString DecodeCp1250(const char* data, qsizetype size)
 {
-    const DecodeTable& table = Table();
-    if (!table.valid) {
-        QStringDecoder decoder(kCodePage);
-        return decoder.decode(QByteArrayView(data, size));
-    }
     QString text(size, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype i = 0; i < size; ++i)
-        out[i] = table.chars[static_cast<unsigned char>(data[i])];
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        out[i] = byte < 0x80 ? char16_t(byte) : kUpperHalf[byte - 0x80];
+    }
     return text;
 }
 

@@ -23,27 +23,6 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-QByteArray TrimBlanks(const QByteArray& bytes)
-{
-    qsizetype from = 0;
-    qsizetype to = bytes.size();
-    while (from < to && IsBlank(bytes[from]))
-        ++from;
-    while (to > from && IsBlank(bytes[to - 1]))
-        --to;
-    return bytes.mid(from, to - from);
-}
-
-QByteArray Unquote(const QByteArray& value)
-{
-    if (value.size() >= 2) {
-        const char first = value.front();
-        if ((first == '"' || first == '\'') && value.back() == first)
-            return value.mid(1, value.size() - 2);
-    }
-    return value;
-}
-
 // Names that callers pass lose their spaces, but not their tabs.
 QString TrimSpaces(const QString& name)
 {
@@ -80,8 +59,11 @@ int HexDigit(QChar c)
 
 // The file as the dialect sees it. Windows-1250 is a single-byte code page
 // that keeps ASCII in place, so the structure ("[", "]", "=", ";", blanks,
-// line ends) is found on the raw bytes and only names and values are decoded.
-// The raw bytes stay at hand so that a write regenerates just one line.
+// line ends) is found on the raw bytes, and a line is only a set of offsets
+// into them: parsing allocates nothing per line, and a name or value is
+// decoded only when an operation looks at it. A registry of thousands of
+// files thus costs one pass over its bytes, not a string per line. The raw
+// bytes stay at hand so that a write regenerates just one line.
 class IniText {
 public:
     struct Line {
@@ -90,9 +72,10 @@ public:
         qsizetype end = 0;   // one past its last byte before the line end
         qsizetype next = 0;  // first byte of the following line
         Kind kind = Other;
-        QByteArray rawName;  // section name or key, trimmed, as in the file
-        QString name;
-        QByteArray rawValue; // entry value, trimmed and unquoted
+        qsizetype nameBegin = 0; // section name or key, trimmed, as in the file
+        qsizetype nameEnd = 0;
+        qsizetype valueBegin = 0; // entry value, trimmed and unquoted
+        qsizetype valueEnd = 0;
 
         // Lines that a new key is placed after: anything but blank lines and
         // comments, which belong to whatever follows them.
@@ -111,11 +94,21 @@ public:
     const QByteArray& bytes() const { return m_bytes; }
     const QList<Line>& lines() const { return m_lines; }
 
+    QByteArray RawName(const Line& line) const { return m_bytes.mid(line.nameBegin, line.nameEnd - line.nameBegin); }
+    QString Name(const Line& line) const
+    {
+        return DecodeCp1250(m_bytes.constData() + line.nameBegin, line.nameEnd - line.nameBegin);
+    }
+    QString Value(const Line& line) const
+    {
+        return DecodeCp1250(m_bytes.constData() + line.valueBegin, line.valueEnd - line.valueBegin);
+    }
+
     // Only the first section of a name counts; later ones are invisible.
     Section FindSection(const QString& name) const
     {
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
-            if (m_lines[i].kind == Line::Header && SameName(m_lines[i].name, name)) {
+            if (m_lines[i].kind == Line::Header && HasName(m_lines[i], name)) {
                 qsizetype end = i + 1;
                 while (end < m_lines.size() && m_lines[end].kind != Line::Header)
                     ++end;
@@ -131,13 +124,37 @@ public:
         if (!section.found())
             return -1;
         for (qsizetype i = section.header + 1; i < section.end; ++i) {
-            if (m_lines[i].kind == Line::Entry && SameName(m_lines[i].name, key))
+            if (m_lines[i].kind == Line::Entry && HasName(m_lines[i], key))
                 return i;
         }
         return -1;
     }
 
 private:
+    // Names match without regard to case, as QString compares them. That
+    // comparison folds one UTF-16 unit at a time and Windows-1250 decodes one
+    // byte to one unit, so names of different lengths never match, and where
+    // both sides are ASCII folding is ASCII's: most names are settled
+    // without decoding them.
+    bool HasName(const Line& line, const QString& name) const
+    {
+        const qsizetype size = line.nameEnd - line.nameBegin;
+        if (size != name.size())
+            return false;
+        const char* raw = m_bytes.constData() + line.nameBegin;
+        for (qsizetype i = 0; i < size; ++i) {
+            const auto byte = static_cast<unsigned char>(raw[i]);
+            const char16_t unit = name[i].unicode();
+            if (byte >= 0x80 || unit >= 0x80)
+                return SameName(Name(line), name);
+            if (AsciiLower(byte) != AsciiLower(unit))
+                return false;
+        }
+        return true;
+    }
+
+    static char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c; }
+
     void Parse()
     {
         const char* data = m_bytes.constData();
@@ -153,34 +170,61 @@ private:
                 pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
             line.next = pos;
             Classify(line);
-            m_lines.append(std::move(line));
+            m_lines.append(line);
         }
+    }
+
+    // Narrows [from, to) to leave out blanks on both sides.
+    void TrimBlanks(qsizetype& from, qsizetype& to) const
+    {
+        while (from < to && IsBlank(m_bytes[from]))
+            ++from;
+        while (to > from && IsBlank(m_bytes[to - 1]))
+            --to;
     }
 
     void Classify(Line& line) const
     {
-        const QByteArray text = m_bytes.mid(line.begin, line.end - line.begin);
-        qsizetype first = 0;
-        while (first < text.size() && IsBlank(text[first]))
+        const char* data = m_bytes.constData();
+        qsizetype first = line.begin;
+        while (first < line.end && IsBlank(data[first]))
             ++first;
-        if (first == text.size()) {
+        if (first == line.end) {
             line.kind = Line::Blank;
-        } else if (text[first] == '[') {
+        } else if (data[first] == '[') {
             // The name ends at the first "]"; without one it runs to the end.
-            const qsizetype close = text.indexOf(']', first + 1);
-            const qsizetype nameEnd = close < 0 ? text.size() : close;
+            qsizetype close = first + 1;
+            while (close < line.end && data[close] != ']')
+                ++close;
             line.kind = Line::Header;
-            line.rawName = TrimBlanks(text.mid(first + 1, nameEnd - first - 1));
-            line.name = DecodeCp1250(line.rawName);
-        } else if (text[first] == ';') {
+            line.nameBegin = first + 1;
+            line.nameEnd = close;
+            TrimBlanks(line.nameBegin, line.nameEnd);
+        } else if (data[first] == ';') {
             line.kind = Line::Comment;
-        } else if (const qsizetype eq = text.indexOf('='); eq >= 0) {
-            line.kind = Line::Entry;
-            line.rawName = TrimBlanks(text.left(eq));
-            line.name = DecodeCp1250(line.rawName);
-            line.rawValue = Unquote(TrimBlanks(text.mid(eq + 1)));
         } else {
-            line.kind = Line::Other;
+            qsizetype eq = first;
+            while (eq < line.end && data[eq] != '=')
+                ++eq;
+            if (eq == line.end) {
+                line.kind = Line::Other;
+                return;
+            }
+            line.kind = Line::Entry;
+            line.nameBegin = line.begin;
+            line.nameEnd = eq;
+            TrimBlanks(line.nameBegin, line.nameEnd);
+            line.valueBegin = eq + 1;
+            line.valueEnd = line.end;
+            TrimBlanks(line.valueBegin, line.valueEnd);
+            // One pair of like quotes around two or more characters goes.
+            if (line.valueEnd - line.valueBegin >= 2) {
+                const char quote = data[line.valueBegin];
+                if ((quote == '"' || quote == '\'') && data[line.valueEnd - 1] == quote) {
+                    ++line.valueBegin;
+                    --line.valueEnd;
+                }
+            }
         }
     }
 
@@ -273,7 +317,7 @@ QString TIniFile::ReadString(const QString& section, const QString& key, const Q
     const qsizetype index = ini.FindKey(ini.FindSection(TrimSpaces(section)), TrimSpaces(key));
     if (index < 0)
         return defaultValue;
-    return DecodeCp1250(ini.lines()[index].rawValue);
+    return ini.Value(ini.lines()[index]);
 }
 
 std::int32_t TIniFile::ReadInteger(const QString& section, const QString& key, std::int32_t defaultValue) const
@@ -313,7 +357,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     } else if (const qsizetype index = ini.FindKey(found, keyName); index >= 0) {
         // The key keeps the spelling it already has in the file.
         const IniText::Line& line = lines[index];
-        result = old.left(line.begin) + line.rawName + '=' + rawValue + "\r\n" + old.mid(line.next);
+        result = old.left(line.begin) + ini.RawName(line) + '=' + rawValue + "\r\n" + old.mid(line.next);
     } else {
         // After the section's last entry, so that blank lines and comments
         // that close the section stay in front of the next one.
@@ -350,7 +394,7 @@ QStringList TIniFile::ReadSection(const QString& section) const
         return keys;
     for (qsizetype i = found.header + 1; i < found.end; ++i) {
         if (ini.lines()[i].kind == IniText::Line::Entry)
-            keys.append(ini.lines()[i].name);
+            keys.append(ini.Name(ini.lines()[i]));
     }
     return keys;
 }

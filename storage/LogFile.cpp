@@ -5,8 +5,8 @@
 
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <string>
@@ -111,32 +111,72 @@ void AppendRecord(const QString& fileName, const QString& valueText, const TForm
     WriteFile(fileName, O_WRONLY | O_APPEND, line);
 }
 
-QStringList ReadLogFile(const QString& fileName)
+namespace {
+
+QByteArray ReadLogBytes(const QString& fileName)
 {
     QByteArray bytes;
     if (const int error = ReadWholeFile(LocalName(fileName), bytes); error != 0)
         throw InOutErrorFromErrno(error);
+    return bytes;
+}
 
-    // Split the bytes and decode each line straight into its own string: no
-    // decoded copy of the whole file is made on the way.
-    const char* data = bytes.constData();
-    const qsizetype size = bytes.size();
+} // namespace
+
+QStringList ReadLogFile(const QString& fileName)
+{
+    const QByteArray bytes = ReadLogBytes(fileName);
+    const char* start = bytes.constData();
+    const char* const end = start + bytes.size();
+
+    // Line ends are found with memchr(), which scans many bytes at a time;
+    // each line is decoded straight into its own string. Counting first
+    // spares the list its regrowth, which would move a million strings
+    // around more than once.
+    qsizetype count = 1;
+    for (const char* p = start; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
+        ++count;
     QStringList lines;
-    lines.reserve(std::count(data, data + size, '\n') + 1);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = data[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.append(DecodeCp1250(data + start, i - start));
-        if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    lines.reserve(count);
+    // A line ends at CR LF, at a lone LF or at a lone CR. A final line end
+    // closes the last line; it does not open an empty one.
+    while (start < end) {
+        const char* lf = static_cast<const char*>(std::memchr(start, '\n', end - start));
+        const char* stop = lf ? lf : end;
+        if (const char* cr = static_cast<const char*>(std::memchr(start, '\r', stop - start))) {
+            lines.append(DecodeCp1250(start, cr - start));
+            start = cr + 1 < end && cr[1] == '\n' ? cr + 2 : cr + 1;
+        } else {
+            lines.append(DecodeCp1250(start, stop - start));
+            start = lf ? lf + 1 : end;
+        }
     }
-    // A final line end closes the last line; it does not open an empty one.
-    if (start < size)
-        lines.append(DecodeCp1250(data + start, size - start));
     return lines;
+}
+
+QString ReadLogText(const QString& fileName)
+{
+    // Windows-1250 has one byte per character and only CR and LF decode to
+    // CR and LF, so the text is decoded whole and its line ends are then
+    // turned into LF in place.
+    QString text = DecodeCp1250(ReadLogBytes(fileName));
+    char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
+    const char16_t* const end = begin + text.size();
+    char16_t* out = begin;
+    for (const char16_t* in = begin; in < end; ++in) {
+        if (*in == u'\r') {
+            *out++ = u'\n';
+            if (in + 1 < end && in[1] == u'\n')
+                ++in;
+        } else {
+            *out++ = *in;
+        }
+    }
+    // The last line end closes the last line, as in ReadLogFile().
+    if (out > begin && out[-1] == u'\n')
+        --out;
+    text.truncate(out - begin);
+    return text;
 }
 
 void DeleteLogFile(const QString& fileName)

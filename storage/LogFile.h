@@ -18,6 +18,8 @@ void CreateLogFile(const QString& fileName, const QString& firstName, const QStr
 void AppendRecord(const QString& fileName, const QString& valueText, const TFormatSettings& fs,
                   const QDate& date = QDate::currentDate());
 QStringList ReadLogFile(const QString& fileName);
+// The same lines joined by LF, read without making a string per line.
+QString ReadLogText(const QString& fileName);
 // Failures are ignored.
 void DeleteLogFile(const QString& fileName);
 

@@ -6,6 +6,8 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <locale.h>
+#include <string>
 
 Q_DECLARE_METATYPE(TBmiOutcome)
 Q_DECLARE_METATYPE(TBmiCategory)
@@ -31,8 +33,11 @@ private slots:
     void parseNumber_data();
     void parseNumber();
     void dotLocaleTakesFullStopOnly();
+    void readsAsTheExtendedConversion();
     void categoryBounds_data();
     void categoryBounds();
+    void roundingOfValues_data();
+    void roundingOfValues();
     void bandTable();
     void valueText_data();
     void valueText();
@@ -155,6 +160,13 @@ void TestBmi::parseNumber_data()
     QTest::newRow("long digit string") << QString(400, '1') + "E-399" << true << 1.1111111111111112;
     QTest::newRow("blank between sign and digits") << "- 5" << false << 0.0;
     QTest::newRow("blank inside exponent") << "5E 2" << false << 0.0;
+    // Numbers of 18 and 19 digits whose nearest extended value lies halfway
+    // between two doubles: read through the extended type they narrow to the
+    // even neighbour, not to the double nearest the decimal text.
+    QTest::newRow("18 digits, rounds via extended") << "6,26076787193869988" << true << 6.2607678719387003;
+    QTest::newRow("19 digits, rounds via extended") << "154,8205957817414884" << true << 154.82059578174147;
+    QTest::newRow("same with exponent") << "1495322658892252889E-15" << true << 1495.322658892253;
+    QTest::newRow("trailing zeros beyond 19 digits") << "22,900000000000000000000" << true << 22.9;
     QTest::newRow("non-breaking space") << QString::fromUtf8("\u00A0""5") << false << 0.0;
     QTest::newRow("unicode digit") << QString::fromUtf8("\u0665") << false << 0.0;
     QTest::newRow("trailing garbage") << "5x" << false << 0.0;
@@ -181,6 +193,48 @@ void TestBmi::dotLocaleTakesFullStopOnly()
     QVERIFY(ParseNumber("1\u066B5", arabic) == 1.5);
 }
 
+// Every accepted number must read exactly as the C library's extended
+// conversion of its C form, narrowed to double: short texts take a quicker
+// way to that value, and the way must not show. Covers digit counts and
+// powers of ten on both sides of where the quicker way stops.
+void TestBmi::readsAsTheExtendedConversion()
+{
+    const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    QVERIFY(c != locale_t(nullptr));
+    quint64 state = 0x9E3779B97F4A7C15ull;
+    const auto next = [&state](int bound) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<int>((state >> 33) % static_cast<quint64>(bound));
+    };
+    for (int i = 0; i < 50000; ++i) {
+        const std::string sign = next(4) == 0 ? "-" : "";
+        std::string intPart, fracPart, exponent;
+        const int intCount = next(23);
+        const int fracCount = next(4) == 0 ? 0 : next(23);
+        for (int d = 0; d < intCount; ++d)
+            intPart += static_cast<char>('0' + (next(3) == 0 ? 0 : next(10)));
+        for (int d = 0; d < fracCount; ++d)
+            fracPart += static_cast<char>('0' + (next(3) == 0 ? 0 : next(10)));
+        if (next(2) == 0)
+            exponent = std::string(next(2) == 0 ? "E" : "e") + (next(2) == 0 ? "-" : next(2) == 0 ? "+" : "")
+                       + std::to_string(next(40));
+        const bool separator = !fracPart.empty() || intPart.empty();
+        const std::string typed = sign + intPart + (separator ? "," : "") + fracPart + exponent;
+        // A lone separator is zero, whatever exponent follows.
+        const std::string cForm
+            = sign + (intPart.empty() && fracPart.empty() ? std::string("0") : intPart + "." + fracPart + exponent);
+        char* end = nullptr;
+        const double expected = static_cast<double>(strtold_l(cForm.c_str(), &end, c));
+        QVERIFY(*end == '\0');
+        const auto parsed = ParseNumber(typed, kComma);
+        QVERIFY2(parsed, typed.c_str());
+        QVERIFY2(std::memcmp(&*parsed, &expected, sizeof expected) == 0,
+                 qPrintable(QString::fromStdString(typed) + " read " + QString::number(*parsed, 'g', 17)
+                            + ", expected " + QString::number(expected, 'g', 17)));
+    }
+    freelocale(c);
+}
+
 void TestBmi::categoryBounds_data()
 {
     QTest::addColumn<int>("roundedClass");
@@ -204,6 +258,43 @@ void TestBmi::categoryBounds()
     QFETCH(int, roundedClass);
     QFETCH(TBmiCategory, category);
     QCOMPARE(CategoryOfClass(roundedClass), category);
+}
+
+// Halves go to the even neighbour, at every magnitude the value can have,
+// up to where a whole number no longer fits 64 bits.
+void TestBmi::roundingOfValues_data()
+{
+    QTest::addColumn<long double>("value");
+    QTest::addColumn<int>("roundedClass");
+    QTest::addColumn<TBmiCategory>("category");
+    const long double two62 = std::ldexp(1.0L, 62);
+    const long double two63 = std::ldexp(1.0L, 63);
+    QTest::newRow("0.5") << 0.5L << 0 << bcNone;
+    QTest::newRow("1.5") << 1.5L << 2 << bcUnderweight;
+    QTest::newRow("2.5") << 2.5L << 2 << bcUnderweight;
+    QTest::newRow("25.49") << 25.49L << 25 << bcNormal;
+    QTest::newRow("-0.5") << -0.5L << 0 << bcNone;
+    QTest::newRow("-1.5") << -1.5L << -2 << bcSevere;
+    QTest::newRow("-2.5") << -2.5L << -2 << bcSevere;
+    QTest::newRow("2^32 + 25.5") << std::ldexp(1.0L, 32) + 25.5L << 26 << bcSevere;
+    QTest::newRow("2^62 - 0.5") << two62 - 0.5L << 0 << bcSevere;
+    QTest::newRow("2^62 - 1.5") << two62 - 1.5L << -2 << bcSevere;
+    QTest::newRow("2^62 + 1.5") << two62 + 1.5L << 2 << bcSevere;
+    QTest::newRow("-2^62 + 0.5") << -two62 + 0.5L << 0 << bcSevere;
+    QTest::newRow("-2^62 - 0.5") << -two62 - 0.5L << 0 << bcSevere;
+    QTest::newRow("2^63 - 1.5") << two63 - 1.5L << -2 << bcSevere;
+    QTest::newRow("2^63 - 0.5 rounds out of range") << two63 - 0.5L << int(INT32_MIN) << bcSevere;
+    QTest::newRow("-2^63 stays in range") << -two63 << 0 << bcSevere;
+    QTest::newRow("-2^63 - 1 is out of range") << -two63 - 1.0L << int(INT32_MIN) << bcSevere;
+}
+
+void TestBmi::roundingOfValues()
+{
+    QFETCH(long double, value);
+    QFETCH(int, roundedClass);
+    QFETCH(TBmiCategory, category);
+    QCOMPARE(RoundedClassOf(value), roundedClass);
+    QCOMPARE(CategoryOfValue(value), category);
 }
 
 void TestBmi::bandTable()

@@ -307,6 +307,13 @@ void TestIniFile::dialect_data()
         << QByteArray("[Soubory]\r\n\xc8" "aj.log=A B\r\n")
         << IniScript{R("soubory", QStringLiteral("čAJ.LOG"), "A B"), W("SOUBORY", QStringLiteral("ČAJ.log"), "C D"),
                      File("[Soubory]\r\n\xc8" "aj.log=C D\r\n"), Keys("Soubory", {QStringLiteral("Čaj.log")})};
+    QTest::newRow("a Czech letter does not hide a difference after it")
+        << QByteArray("[S]\r\n\xe8" "aj.log=1\r\n\xe8" "aj.lox=2\r\n")
+        << IniScript{R("s", QStringLiteral("ČAJ.LOX"), "2"), R("s", QStringLiteral("čaj.lo"), kMissing),
+                     R("s", QStringLiteral("Čaj.log"), "1")};
+    QTest::newRow("names sharing a beginning are different keys")
+        << QByteArray("[Sec]\r\nab=1\r\n")
+        << IniScript{R("Sec", "a", kMissing), R("Sec", "abc", kMissing), R("SEC", "AB", "1"), R("Se", "ab", kMissing)};
     QTest::newRow("two names differing in case are one key")
         << QByteArray()
         << IniScript{W("Soubory", QStringLiteral("Žluť.log"), "A"), W("Soubory", QStringLiteral("žLUŤ.LOG"), "B"),

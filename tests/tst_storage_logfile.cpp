@@ -177,6 +177,10 @@ void TestLogFile::readSplitsLines_data()
     QTest::newRow("LF then CR are two line ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
     QTest::newRow("CR before CR LF") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
     QTest::newRow("trailing lone CR") << QByteArray("a\r") << QStringList{"a"};
+    QTest::newRow("two final LFs") << QByteArray("a\n\n") << QStringList{"a", ""};
+    QTest::newRow("only a lone CR") << QByteArray("\r") << QStringList{""};
+    QTest::newRow("CR LF split by the end of a long line")
+        << QByteArray(5000, 'x') + "\r\n\r" << QStringList{QString(5000, u'x'), ""};
     QTest::newRow("Windows-1250 letters")
         << QByteArray("\x8elu\x9dou\xe8k\xfd k\xf9\xf2\r\n\x80") << QStringList{QStringLiteral("Žluťoučký kůň"), "€"};
     QTest::newRow("spaces and tabs kept") << QByteArray(" a\t \r\n") << QStringList{" a\t "};
@@ -188,6 +192,8 @@ void TestLogFile::readSplitsLines()
     QFETCH(QStringList, lines);
     QVERIFY(WriteBytes("f.log", bytes));
     QCOMPARE(ReadLogFile("f.log"), lines);
+    // The viewer's text is those lines, one per LF.
+    QCOMPARE(ReadLogText("f.log"), lines.join(u'\n'));
 }
 
 void TestLogFile::readWhatWasWritten()
@@ -233,6 +239,7 @@ void TestLogFile::failures_data()
         return Operation([name] { AppendRecord(name, "22,9", kCzech, kMarch5); });
     };
     const auto read = [](const QString& name) { return Operation([name] { ReadLogFile(name); }); };
+    const auto readText = [](const QString& name) { return Operation([name] { ReadLogText(name); }); };
 
     QTest::newRow("append to a missing file") << "" << append("chybi.log") << 2 << "File not found";
     QTest::newRow("read a missing file") << "" << read("chybi.log") << 2 << "File not found";
@@ -244,6 +251,8 @@ void TestLogFile::failures_data()
     QTest::newRow("create where a folder stands") << "folder" << create("x.log") << 5 << "File access denied";
     QTest::newRow("append where a folder stands") << "folder" << append("x.log") << 5 << "File access denied";
     QTest::newRow("read a folder") << "folder" << read("x.log") << 5 << "File access denied";
+    QTest::newRow("read the text of a missing file") << "" << readText("chybi.log") << 2 << "File not found";
+    QTest::newRow("read the text of a folder") << "folder" << readText("x.log") << 5 << "File access denied";
     QTest::newRow("create on a full disk") << "" << create("/dev/full") << 101 << "Disk full";
     QTest::newRow("append on a full disk") << "" << append("/dev/full") << 101 << "Disk full";
 }

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "Colors.h"
+#include "Controls.h"
 #include "EnhancedEdit.h"
 #include "LEDDisplay.h"
 #include "Unit1.h"
@@ -71,6 +72,7 @@ private slots:
     void exceptionText_data();
     void exceptionText();
     void textsFitTheirWindows();
+    void fontFitsMatchSteppingDown();
 
 private:
     std::unique_ptr<TTestEnvironment> env;
@@ -356,6 +358,48 @@ void TestMainWindow::textsFitTheirWindows()
                     || sibling->isWindow())
                     continue;
                 QVERIFY2(!box.intersects(sibling->geometry()), qPrintable(name + " overlaps " + sibling->objectName()));
+            }
+        }
+    }
+}
+
+// The fits search for the right font size in a few tries; they must land on
+// the size found by stepping down one pixel at a time from the largest.
+void TestMainWindow::fontFitsMatchSteppingDown()
+{
+    for (const bool bold : {false, true}) {
+        for (int cell = 1; cell <= 80; cell += cell < 20 ? 1 : 6) {
+            int size = cell;
+            while (size > 6 && QFontMetrics(PixelFont(size, bold)).height() > cell)
+                --size;
+            const QFont font = CellHeightFont(cell, bold);
+            QVERIFY2(font.pixelSize() == size && font.bold() == bold, qPrintable(QString::number(cell)));
+        }
+    }
+
+    QWidget parent;
+    const QStringList texts{"Quoralix", "i", QString(),
+                            QStringLiteral("Trpíte velice silnou obezitou!!! Nebezpečí ohrožení zdraví!!!")};
+    for (const QString& text : texts) {
+        for (const int start : {5, 6, 7, 11, 16, 53}) {
+            for (const int right : {-5, 0, 10, 40, 90, 150, 270, 600}) {
+                QLabel stepped(text, &parent);
+                QLabel searched(text, &parent);
+                for (QLabel* label : {&stepped, &searched}) {
+                    label->setFont(PixelFont(start, true));
+                    label->move(4, 2);
+                }
+                QFont font = stepped.font();
+                stepped.adjustSize();
+                while (stepped.x() + stepped.width() > right && font.pixelSize() > 6) {
+                    font.setPixelSize(font.pixelSize() - 1);
+                    stepped.setFont(font);
+                    stepped.adjustSize();
+                }
+                FitLabel(&searched, right);
+                const QString what = text + " from " + QString::number(start) + " to " + QString::number(right);
+                QVERIFY2(searched.font() == stepped.font(), qPrintable(what));
+                QVERIFY2(searched.geometry() == stepped.geometry(), qPrintable(what));
             }
         }
     }

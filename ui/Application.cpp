@@ -27,6 +27,19 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     }
 }
 
+void StartApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Quoralix"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORALIX_VERSION));
+    QGuiApplication::setWindowIcon(ApplicationIcon());
+    SetApplicationTitle(QStringLiteral("Quoralix"));
+    // The toolkit has already taken the process locale from the environment.
+    FormatSettings() = TFormatSettings::FromCLocale();
+
+    CreateApplicationWindows();
+    Form1->show();
+}
+
 void CreateApplicationWindows()
 {
     Form1 = new TForm1;

@@ -15,6 +15,11 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Everything the program does between creating the application object and
+// entering its event loop: names, icon, the user's locale, every window, and
+// the main window shown. The start-up benchmark runs this very function.
+void StartApplication();
+
 // Creates every window once, in start-up order (the main window first: the
 // settings dialog copies its colours), and destroys them at the end.
 void CreateApplicationWindows();

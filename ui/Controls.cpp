@@ -1,6 +1,9 @@
 #include "Controls.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+
+#include <algorithm>
 
 QFont PixelFont(int pixelSize, bool bold)
 {
@@ -13,13 +16,43 @@ QFont PixelFont(int pixelSize, bool bold)
     return font;
 }
 
+namespace {
+
+// Every pixel size tried loads a font of its own through the font system,
+// which is most of what laying out a window costs at start-up. So the fits
+// below do not step down one size at a time: text grows with its pixel size,
+// and the largest size that fits is estimated from the first measurement and
+// then confirmed against its neighbour. The result is the size the step-down
+// finds, after two or three tries instead of up to a dozen.
+//
+// Returns the largest size strictly between `lowest` and `highest` for which
+// `fits` holds, or `lowest` when there is none. `highest` is known not to fit.
+template <typename Fits>
+int LargestFitting(int lowest, int highest, int estimate, Fits fits)
+{
+    int size = std::clamp(estimate, lowest, highest - 1);
+    if (size == lowest || fits(size)) {
+        while (size + 1 < highest && fits(size + 1))
+            ++size;
+        return size;
+    }
+    --size;
+    while (size > lowest && !fits(size))
+        --size;
+    return size;
+}
+
+} // namespace
+
 QFont CellHeightFont(int cellHeight, bool bold)
 {
-    int size = cellHeight;
-    QFont font = PixelFont(size, bold);
-    while (size > 6 && QFontMetrics(font).height() > cellHeight)
-        font = PixelFont(--size, bold);
-    return font;
+    if (cellHeight <= 6)
+        return PixelFont(cellHeight, bold);
+    const int height = QFontMetrics(PixelFont(cellHeight, bold)).height();
+    if (height <= cellHeight)
+        return PixelFont(cellHeight, bold);
+    const auto fits = [&](int size) { return QFontMetrics(PixelFont(size, bold)).height() <= cellHeight; };
+    return PixelFont(LargestFitting(6, cellHeight, cellHeight * cellHeight / height, fits), bold);
 }
 
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, int x, int y)
@@ -50,13 +83,52 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& text, i
     return button;
 }
 
+namespace {
+
+class TIconWhenShown : public QObject {
+public:
+    TIconWhenShown(QPushButton* button, std::function<QIcon()> icon) : QObject(button), m_icon(std::move(icon))
+    {
+        button->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            static_cast<QPushButton*>(watched)->setIcon(m_icon());
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<QIcon()> m_icon;
+};
+
+} // namespace
+
+void SetIconWhenShown(QPushButton* button, std::function<QIcon()> icon)
+{
+    new TIconWhenShown(button, std::move(icon));
+}
+
 void FitLabel(QLabel* label, int right)
 {
     QFont font = label->font();
     label->adjustSize();
-    while (label->x() + label->width() > right && font.pixelSize() > 6) {
-        font.setPixelSize(font.pixelSize() - 1);
+    const int initial = font.pixelSize();
+    if (label->x() + label->width() <= right || initial <= 6)
+        return;
+    const auto fits = [&](int size) {
+        font.setPixelSize(size);
         label->setFont(font);
         label->adjustSize();
-    }
+        return label->x() + label->width() <= right;
+    };
+    const int estimate = label->width() > 0 ? initial * (right - label->x()) / label->width() : 6;
+    const int size = LargestFitting(6, initial, estimate, fits);
+    // The last size tried may have been one too large.
+    if (label->font().pixelSize() != size)
+        fits(size);
 }

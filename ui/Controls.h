@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
+
+#include <functional>
 
 // Windows here are laid out by absolute geometry, like the dialogs users of
 // this program know; these helpers keep each control to one line.
@@ -20,6 +23,10 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, int x, 
 // no text is ever cut by the edge of a fixed-size window.
 void FitLabel(QLabel* label, int right);
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& text, int x, int y, int width, int height);
+// Gives the button its glyph when it is first shown. Reading a stock icon's
+// images (or drawing our own) is better paid when a dialog first opens than
+// on every start for dialogs that may never open.
+void SetIconWhenShown(QPushButton* button, std::function<QIcon()> icon);
 
 template <typename W>
 W* Place(W* widget, const char* name, int x, int y, int width, int height)

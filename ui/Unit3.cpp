@@ -36,8 +36,8 @@ TForm3::TForm3(QWidget* parent)
     setFont(PixelFont(11));
     SetBackgroundColor(this, ToQColor(clTableDefault));
 
+    // The picture is drawn when the window is first shown (showEvent).
     Image1 = Place(new QLabel(this), "Image1", 5, 5, 32, 32);
-    Image1->setPixmap(ApplicationIcon().pixmap(32, 32));
 
     Label1 = NewLabel(this, "Label1", QStringLiteral("Quoralix"), 88, 1, CellHeightFont(60, true));
     FitLabel(Label1, width() - 4);
@@ -55,3 +55,12 @@ TForm3::TForm3(QWidget* parent)
 }
 
 void TForm3::Button1Click() { close(); }
+
+void TForm3::showEvent(QShowEvent* event)
+{
+    // Rendering the icon's SVG is the costliest part of this window, and
+    // most runs never open it.
+    if (Image1->pixmap().isNull())
+        Image1->setPixmap(ApplicationIcon().pixmap(32, 32));
+    QDialog::showEvent(event);
+}

@@ -21,6 +21,9 @@ public:
     QPushButton* Button1;
 
     void Button1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 extern TForm3* Form3;

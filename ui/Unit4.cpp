@@ -80,17 +80,13 @@ TNastaveni::TNastaveni(QWidget* parent)
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     Button6 = NewButton(GroupBox1, "Button6", QStringLiteral("Nový soubor"), 165, 20, 101, 25);
     BitBtn1 = NewButton(GroupBox1, "BitBtn1", QStringLiteral("Prohlédnout "), 165, 70, 101, 25);
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    SetIconWhenShown(BitBtn1, [this] { return style()->standardIcon(QStyle::SP_DialogHelpButton); });
     BitBtn2 = NewButton(GroupBox1, "BitBtn2", QStringLiteral("Smazat soubor"), 165, 105, 101, 25);
-    BitBtn2->setIcon(DeleteGlyph());
+    SetIconWhenShown(BitBtn2, DeleteGlyph);
     CheckBox1 = Place(new QCheckBox(QStringLiteral("Řadit dle abecedy"), GroupBox1), "CheckBox1", 10, 145, 111, 17);
 
     Button3 = NewButton(this, "Button3", QStringLiteral("OK"), 140, 220, 75, 25);
     Button4 = NewButton(this, "Button4", QStringLiteral("Storno"), 220, 220, 75, 25);
-
-    ColorDialog1 = new QColorDialog(this);
-    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
-    ColorDialog1->setCurrentColor(Qt::black);
 
     connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
@@ -169,7 +165,14 @@ void TNastaveni::FormClose() { TIniFile(SettingsFilePath()).WriteBool(kProgram, 
 bool TNastaveni::ChooseColor(TShape* shape)
 {
     // One dialog for both swatches: it remembers the colour last confirmed in
-    // it, not the swatch it was opened for.
+    // it, not the swatch it was opened for. It is made the first time it is
+    // needed, black, as it would have been at start-up: building a colour
+    // dialog nobody may open slowed every start.
+    if (!ColorDialog1) {
+        ColorDialog1 = new QColorDialog(this);
+        ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+        ColorDialog1->setCurrentColor(Qt::black);
+    }
     const QColor lastConfirmed = ColorDialog1->currentColor();
     if (ColorDialog1->exec() != QDialog::Accepted) {
         ColorDialog1->setCurrentColor(lastConfirmed);

@@ -36,7 +36,8 @@ public:
     QCheckBox* CheckBox1;
     QPushButton* Button3;
     QPushButton* Button4;
-    QColorDialog* ColorDialog1;
+    // Made on the first colour choice; until then null.
+    QColorDialog* ColorDialog1 = nullptr;
 
     // The list's name at the selected row; empty when none is selected.
     QString SelectedFileName() const;

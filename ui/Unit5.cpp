@@ -49,10 +49,10 @@ TUserWindow::TUserWindow(QWidget* parent)
     ComboBox1->setEditText(kPickFile);
     Button1 = NewButton(GroupBox1, "Button1", QStringLiteral("Správa souborů"), 165, 21, 91, 16);
     BitBtn1 = NewButton(this, "BitBtn1", QStringLiteral("Ulož"), 120, 100, 75, 25);
-    BitBtn1->setIcon(SaveGlyph());
+    SetIconWhenShown(BitBtn1, SaveGlyph);
     BitBtn1->setDefault(true);
     BitBtn2 = NewButton(this, "BitBtn2", QStringLiteral("Storno"), 205, 100, 75, 25);
-    BitBtn2->setIcon(CancelGlyph());
+    SetIconWhenShown(BitBtn2, CancelGlyph);
 
     connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
     connect(BitBtn1, &QPushButton::clicked, this, Guarded([this] { BitBtn1Click(); }));

@@ -60,10 +60,10 @@ TCreateUser::TCreateUser(QWidget* parent)
     DateTimePicker1->setDisplayFormat(QStringLiteral("d.M.yyyy"));
 
     BitBtn1 = NewButton(this, "BitBtn1", QStringLiteral("Vytvořit soubor"), 10, 150, 136, 25);
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
+    SetIconWhenShown(BitBtn1, [this] { return style()->standardIcon(QStyle::SP_DialogYesButton); });
     BitBtn1->setDefault(true);
     BitBtn2 = NewButton(this, "BitBtn2", QStringLiteral("Storno"), 165, 150, 106, 25);
-    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    SetIconWhenShown(BitBtn2, [this] { return style()->standardIcon(QStyle::SP_DialogCancelButton); });
 
     // The dialog closes after every click on "Vytvořit soubor", whatever the
     // click ended in.

@@ -51,15 +51,17 @@ void TProhlizec::FormActivate()
     if (row < 0 || !Nastaveni->ListBox1->item(row)->isSelected())
         throw std::out_of_range("List index out of bounds (-1)");
     const QString name = Nastaveni->ListBox1->item(row)->text();
-    QStringList lines;
+    // The whole text in one string: a string per line, joined afterwards,
+    // would build a long file's text twice.
+    QString text;
     try {
-        lines = ReadLogFile(name);
+        text = ReadLogText(name);
     } catch (const EInOutError& e) {
         throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
                                      .arg(QDir::current().absoluteFilePath(name), QString::fromUtf8(e.what()))
                                      .toStdString());
     }
-    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    Memo1->setPlainText(text);
 }
 
 bool TProhlizec::event(QEvent* event)

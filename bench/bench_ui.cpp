@@ -1,0 +1,129 @@
+// The windows at the sizes years of use bring: the log viewer showing a long
+// file, and the settings dialog activated over a large registry.
+#include "Application.h"
+#include "BenchFiles.h"
+#include "IniFile.h"
+#include "LogFile.h"
+#include "Messages.h"
+#include "SettingsPath.h"
+#include "Unit4.h"
+#include "Unit7.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr qsizetype kRecordLines = 1'000'000;
+const QString kBigLog = QStringLiteral("velky.log");
+
+QTemporaryDir* g_dir = nullptr;
+qsizetype g_lineCount = 0;
+
+QString PathIn(const QString& name) { return g_dir->filePath(name); }
+QString RegistryPath(int files) { return PathIn(QStringLiteral("registr%1.ini").arg(files)); }
+QString ViewerRegistryPath() { return PathIn(QStringLiteral("prohlizec.ini")); }
+
+// The viewer against a bare text box of the same size given the same text.
+// Both end with the box painted, so that the text really is on screen.
+
+void Viewer_Prohlizec(benchmark::State& state)
+{
+    SetSettingsFilePathOverride(ViewerRegistryPath());
+    Nastaveni->FormActivate(); // selects the one registered file
+    for (auto _ : state) {
+        Prohlizec->FormActivate();
+        Prohlizec->Memo1->viewport()->repaint();
+    }
+    if (Prohlizec->Memo1->blockCount() != g_lineCount)
+        state.SkipWithError("the viewer does not show the whole file");
+    Prohlizec->Memo1->clear();
+}
+
+void Viewer_BarePlainTextEdit(benchmark::State& state)
+{
+    const QString text = ReadLogFile(kBigLog).join(QLatin1Char('\n'));
+    QPlainTextEdit edit;
+    edit.setGeometry(Prohlizec->Memo1->geometry());
+    edit.show();
+    for (auto _ : state) {
+        edit.setPlainText(text);
+        edit.viewport()->repaint();
+    }
+}
+
+// The settings dialog's activation reads the registry and refills its list.
+
+void Registry_Activation(benchmark::State& state)
+{
+    SetSettingsFilePathOverride(RegistryPath(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        Nastaveni->FormActivate();
+        Nastaveni->ListBox1->viewport()->repaint();
+    }
+    if (Nastaveni->ListBox1->count() != state.range(0))
+        state.SkipWithError("the list does not hold the registry");
+}
+
+} // namespace
+
+BENCHMARK(Viewer_Prohlizec)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Viewer_BarePlainTextEdit)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Registry_Activation)->Arg(10000)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    TApplication app(argc, argv);
+    auto dir = std::make_unique<QTemporaryDir>();
+    if (!dir->isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    g_dir = dir.get();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir->path());
+    // A failure must end the run, not wait for someone to close a box.
+    SetMessageHook([](const TMessage& message) {
+        std::fprintf(stderr, "message box: %s\n", qPrintable(message.text));
+        std::_Exit(2);
+        return QMessageBox::Ok;
+    });
+
+    WriteBigLogFile(PathIn(kBigLog), kRecordLines);
+    g_lineCount = ReadLogFile(kBigLog).size();
+    WriteRegistry(RegistryPath(1000), 1000);
+    WriteRegistry(RegistryPath(10000), 10000);
+    {
+        TIniFile ini(ViewerRegistryPath());
+        ini.WriteString(QStringLiteral("Soubory"), kBigLog, QStringLiteral("Jiří Dvořák"));
+    }
+    SetSettingsFilePathOverride(ViewerRegistryPath());
+    CreateApplicationWindows();
+    // As the user meets them: the dialog on its file tab, the viewer beside it.
+    Nastaveni->PageControl1->setCurrentIndex(1);
+    Nastaveni->show();
+    Nastaveni->FormActivate();
+    Prohlizec->show();
+    QCoreApplication::processEvents();
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DestroyApplicationWindows();
+    SetSettingsFilePathOverride(QString());
+    QDir::setCurrent(previous);
+    return 0;
+}
