@@ -4,12 +4,16 @@
 #include "Errors.h"
 #include "PosixIo.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLockFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -238,28 +242,58 @@ void SaveAtomically(const QString& path, const QByteArray& bytes)
         ThrowUnableToWrite(path);
 }
 
+[[noreturn]] void ThrowLockedByAnotherCopy(const QString& path)
+{
+    throw EIniFileException(QStringLiteral("Nelze zapsat do souboru nastavení „%1“: soubor právě upravuje jiná "
+                                           "spuštěná kopie programu. Zkuste to prosím znovu.")
+                                .arg(path)
+                                .toStdString());
+}
+
+// Waits for the lock until the deadline. False when the lock file cannot be
+// made at all (a folder we may not create files in).
+bool Acquire(QLockFile& lock, const QDeadlineTimer& deadline, const QString& path)
+{
+    // QLockFile's own waiting doubles its pause after every try (0.1 s,
+    // 0.2 s, ...), far longer than a write holds the lock; short pauses of
+    // varying length get the waiter in as soon as the lock is free.
+    for (;;) {
+        if (lock.tryLock(0))
+            return true;
+        if (lock.error() != QLockFile::LockFailedError)
+            return false;
+        if (deadline.hasExpired())
+            ThrowLockedByAnotherCopy(path);
+        std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(500, 3000)));
+    }
+}
+
 // Serialises the read-modify-write of two running copies; without it the
 // second copy's rename would silently drop the first copy's change. Readers
 // need no lock because a write only ever renames a complete file into place.
+//
+// A copy writing many times in a row gives the lock up for microseconds
+// between two writes, too short for a waiting copy ever to see it free. So a
+// writer first takes its turn (a second lock, held only until the lock
+// itself is held): the copy coming back for its next write then queues for
+// the turn behind the waiting copy instead of taking the lock straight back.
 class WriteLock {
 public:
-    explicit WriteLock(const QString& path) : m_lock(path + QStringLiteral(".lock"))
+    explicit WriteLock(const QString& path)
+        : m_turn(path + QStringLiteral(".queue")), m_lock(path + QStringLiteral(".lock"))
     {
-        if (m_lock.tryLock(kLockWaitMs))
-            return;
+        const QDeadlineTimer deadline(kLockWaitMs);
+        const bool queued = Acquire(m_turn, deadline, path);
         // A folder we cannot create the lock in is the in-place write case
         // above (or a path that cannot be written at all, which the write
         // itself reports): there is nothing to lock against, so carry on.
-        if (m_lock.error() != QLockFile::LockFailedError)
-            return;
-        throw EIniFileException(
-            QStringLiteral("Nelze zapsat do souboru nastavení „%1“: soubor právě upravuje jiná spuštěná kopie "
-                           "programu. Zkuste to prosím znovu.")
-                .arg(path)
-                .toStdString());
+        Acquire(m_lock, deadline, path);
+        if (queued)
+            m_turn.unlock();
     }
 
 private:
+    QLockFile m_turn;
     QLockFile m_lock;
 };
 

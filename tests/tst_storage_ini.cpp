@@ -8,10 +8,12 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -131,12 +133,19 @@ QString RunStep(TIniFile& ini, const IniStep& step)
 }
 
 // The child side of the tests that need a second running copy: it writes
-// keys <prefix>0 .. <prefix><count-1> into [Soubory] of the given file.
+// keys <prefix>0 .. <prefix><count-1> into [Soubory] of the given file. With
+// QUORALIX_TEST_INI_WAIT set it starts only when a line arrives on its input,
+// so that several copies can be let go at the same moment.
 int RunWriterChild(const QString& path, const QString& prefix, int count)
 {
     TIniFile ini(path);
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
+    if (qEnvironmentVariableIsSet("QUORALIX_TEST_INI_WAIT")) {
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin))
+            return 2;
+    }
     try {
         for (int i = 0; i < count; ++i)
             ini.WriteString(QStringLiteral("Soubory"), prefix + QString::number(i), QStringLiteral("child"));
@@ -654,28 +663,64 @@ void TestIniFile::lockHeldByAnotherCopy()
     QCOMPARE(ReadBytes(m_path), QByteArray("[Soubory]\r\na.log=A\r\nb.log=B\r\n"));
 }
 
+// Two copies registering files at the same moment. Every write is a
+// read-modify-write of the whole file, so without the lock a copy's rename
+// drops whatever the other added since its read; and a copy that waits too
+// patiently for a busy lock gives up with an error.
 void TestIniFile::twoCopiesWritingAtOnceLoseNothing()
 {
-    constexpr int kEach = 60;
-    QProcess child;
-    child.setProcessEnvironment(ChildEnvironment(m_path, "child", kEach));
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForStarted());
-    QVERIFY(child.waitForReadyRead(30000));
-
-    TIniFile ini(m_path);
-    for (int i = 0; i < kEach; ++i)
-        ini.WriteString("Soubory", QStringLiteral("parent%1").arg(i), "parent");
-    QVERIFY(child.waitForFinished(60000));
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             child.readAllStandardError().constData());
-
-    const QStringList keys = ini.ReadSection("Soubory");
-    QCOMPARE(keys.size(), 2 * kEach);
-    for (int i = 0; i < kEach; ++i) {
-        QVERIFY(keys.contains(QStringLiteral("parent%1").arg(i)));
-        QVERIFY(keys.contains(QStringLiteral("child%1").arg(i)));
+    constexpr int kEach = 500;
+    const QStringList prefixes{"a", "b"};
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (const QString& prefix : prefixes) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = ChildEnvironment(m_path, prefix, kEach);
+        env.insert(QStringLiteral("QUORALIX_TEST_INI_WAIT"), QStringLiteral("1"));
+        child->setProcessEnvironment(env);
+        child->start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child->waitForStarted());
+        QVERIFY(child->waitForReadyRead(30000));
+        children.push_back(std::move(child));
     }
+    for (auto& child : children) {
+        child->write("go\n");
+        QVERIFY(child->waitForBytesWritten(30000));
+    }
+    for (auto& child : children) {
+        QVERIFY(child->waitForFinished(240000));
+        QVERIFY2(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0,
+                 child->readAllStandardError().constData());
+    }
+
+    // Well formed: one header, then every key once, each copy's keys in the
+    // order that copy wrote them, every line ended by CR LF.
+    QByteArray bytes = ReadBytes(m_path);
+    QVERIFY(bytes.startsWith("[Soubory]\r\n"));
+    QVERIFY(bytes.endsWith("\r\n"));
+    bytes.chop(1);
+    const QList<QByteArray> lines = bytes.mid(11).split('\n');
+    QCOMPARE(lines.size(), 2 * kEach);
+    const QRegularExpression entry(QStringLiteral("^([ab])(\\d+)=child\r$"));
+    QHash<QString, int> next;
+    QHash<QString, int> firstLine;
+    QHash<QString, int> lastLine;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        const QRegularExpressionMatch match = entry.match(QString::fromLatin1(line));
+        QVERIFY2(match.hasMatch(), line.constData());
+        int& expected = next[match.captured(1)];
+        QCOMPARE(match.captured(2).toInt(), expected);
+        ++expected;
+        if (!firstLine.contains(match.captured(1)))
+            firstLine[match.captured(1)] = int(i);
+        lastLine[match.captured(1)] = int(i);
+    }
+    QCOMPARE(next.value("a"), kEach);
+    QCOMPARE(next.value("b"), kEach);
+    // Both made progress while the other was writing: neither had to sit out
+    // the other's whole run.
+    QVERIFY(firstLine.value("a") < lastLine.value("b") && firstLine.value("b") < lastLine.value("a"));
+    QCOMPARE(TIniFile(m_path).ReadSection("Soubory").size(), 2 * kEach);
     QCOMPARE(m_dir->entries(), QStringList{kIniName});
 }
 
