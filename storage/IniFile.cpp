@@ -12,7 +12,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -242,6 +247,45 @@ void SaveAtomically(const QString& path, const QByteArray& bytes)
         ThrowUnableToWrite(path);
 }
 
+// A lock file without an owner's details is either brand new (its owner is
+// between creating it and writing into it, microseconds) or was left by a
+// copy killed at that very moment. QLockFile cannot tell the second kind from
+// a live lock until it is 30 s old, which would fail every write meanwhile.
+// The owner of a QLockFile holds flock() on it for as long as it lives, so
+// such a file that nobody holds and that is older than any live owner's
+// first microseconds is abandoned and can go.
+constexpr qint64 kEmptyLockAbandonedMs = 1000;
+
+bool RemoveAbandonedLock(QLockFile& lock)
+{
+    if (lock.getLockInfo(nullptr, nullptr, nullptr))
+        return false; // it names its owner: QLockFile's own staleness test decides
+    const QByteArray path = QFile::encodeName(lock.fileName());
+    int fd;
+    do {
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat held{};
+    struct stat named{};
+    timespec now{};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino
+        && ::clock_gettime(CLOCK_REALTIME, &now) == 0) {
+        const qint64 ageMs = (qint64(now.tv_sec) - qint64(held.st_mtim.tv_sec)) * 1000
+                             + (qint64(now.tv_nsec) - qint64(held.st_mtim.tv_nsec)) / 1000000;
+        // Holding the flock keeps any other remover away from this file
+        // until it is unlinked, so the name still means this file. A clock
+        // set back must not make the file look young for good.
+        if (std::abs(ageMs) > kEmptyLockAbandonedMs)
+            removed = ::unlink(path.constData()) == 0;
+    }
+    CloseFile(fd);
+    return removed;
+}
+
 [[noreturn]] void ThrowLockedByAnotherCopy(const QString& path)
 {
     throw EIniFileException(QStringLiteral("Nelze zapsat do souboru nastavení „%1“: soubor právě upravuje jiná "
@@ -262,6 +306,8 @@ bool Acquire(QLockFile& lock, const QDeadlineTimer& deadline, const QString& pat
             return true;
         if (lock.error() != QLockFile::LockFailedError)
             return false;
+        if (RemoveAbandonedLock(lock))
+            continue;
         if (deadline.hasExpired())
             ThrowLockedByAnotherCopy(path);
         std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(500, 3000)));

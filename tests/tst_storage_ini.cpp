@@ -8,12 +8,16 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 
+#include <csignal>
 #include <memory>
 #include <vector>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -156,6 +160,51 @@ int RunWriterChild(const QString& path, const QString& prefix, int count)
     return 0;
 }
 
+// The child of the lock tests: takes the settings file's lock the way a
+// write does, says so, and keeps it until it is killed.
+int RunLockHolderChild(const QString& path)
+{
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.tryLock(10000))
+        return 1;
+    std::fputs("locked\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+// The child of the killed-writer test: counts [Stav] citac up, one write
+// after another, until it is killed.
+int RunRewriterChild(const QString& path)
+{
+    TIniFile ini(path);
+    std::int32_t counter = ini.ReadInteger(QStringLiteral("Stav"), QStringLiteral("citac"), -1);
+    if (counter < 0)
+        return 3;
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    try {
+        for (;;)
+            ini.WriteInteger(QStringLiteral("Stav"), QStringLiteral("citac"), ++counter);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+    return 1;
+}
+
+// A large settings file whose first entry is the counter the rewriting child
+// moves on: the file as it must look with the counter at `counter`.
+QByteArray CountedFile(int counter)
+{
+    static const QByteArray registry = [] {
+        QByteArray bytes("[Soubory]\r\n");
+        for (int i = 0; i < 1500; ++i)
+            bytes += "uzivatel" + QByteArray::number(i) + ".log=Jan Nov\xe1k " + QByteArray::number(i) + "\r\n";
+        return bytes;
+    }();
+    return "[Stav]\r\ncitac=" + QByteArray::number(counter) + "\r\n" + registry;
+}
+
 QProcessEnvironment ChildEnvironment(const QString& path, const QString& prefix, int count)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -199,8 +248,12 @@ private slots:
     void unrepresentableTextRefused_data();
     void unrepresentableTextRefused();
 
+    void lockHeldByAnotherCopy_data();
     void lockHeldByAnotherCopy();
+    void abandonedLockTakenOver_data();
+    void abandonedLockTakenOver();
     void twoCopiesWritingAtOnceLoseNothing();
+    void writerKilledAtRandomMoments();
     void folderNotWritableWritesInPlace();
 
 private:
@@ -637,13 +690,28 @@ void TestIniFile::unrepresentableTextRefused()
 }
 
 // A second running copy in the middle of its own write: wait a while, then
-// say so instead of hanging or overwriting its change.
+// say so instead of hanging or overwriting its change. Its lock file may not
+// hold its details yet: it has just created the file and not written into it.
+void TestIniFile::lockHeldByAnotherCopy_data()
+{
+    QTest::addColumn<bool>("detailsWritten");
+    QTest::newRow("lock names its owner") << true;
+    QTest::newRow("owner has not written its details yet") << false;
+}
+
 void TestIniFile::lockHeldByAnotherCopy()
 {
+    QFETCH(bool, detailsWritten);
     const QByteArray before("[Soubory]\r\na.log=A\r\n");
     QVERIFY(WriteBytes(m_path, before));
     QLockFile other(m_path + ".lock");
-    QVERIFY(other.tryLock(0));
+    QFile bare(m_path + ".lock");
+    if (detailsWritten) {
+        QVERIFY(other.tryLock(0));
+    } else {
+        QVERIFY(bare.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        QCOMPARE(::flock(bare.handle(), LOCK_EX | LOCK_NB), 0);
+    }
 
     TIniFile ini(m_path);
     QElapsedTimer timer;
@@ -657,10 +725,52 @@ void TestIniFile::lockHeldByAnotherCopy()
     }
     QVERIFY2(timer.elapsed() >= 1000 && timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(ReadBytes(m_path), before);
+    QVERIFY(QFileInfo::exists(m_path + ".lock"));
 
-    other.unlock();
+    if (detailsWritten) {
+        other.unlock();
+    } else {
+        bare.close();
+        QVERIFY(bare.remove());
+    }
     ini.WriteString("Soubory", "b.log", "B");
     QCOMPARE(ReadBytes(m_path), QByteArray("[Soubory]\r\na.log=A\r\nb.log=B\r\n"));
+}
+
+// What a copy killed while it held the lock leaves behind. A lock naming a
+// process that is gone is QLockFile's stale case; an empty or garbled one
+// comes from a copy killed between creating the lock file and writing its
+// details into it. Neither may keep the next write out.
+void TestIniFile::abandonedLockTakenOver_data()
+{
+    QTest::addColumn<QByteArray>("contents"); // null: left by a real holder that is killed
+    QTest::newRow("holder killed") << QByteArray();
+    QTest::newRow("empty lock file") << QByteArray("");
+    QTest::newRow("garbled lock file") << QByteArray("\x01\x02 kdo?\n");
+}
+
+void TestIniFile::abandonedLockTakenOver()
+{
+    QFETCH(QByteArray, contents);
+    QVERIFY(WriteBytes(m_path, "[Soubory]\r\na.log=A\r\n"));
+    if (contents.isNull()) {
+        QProcess holder;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUORALIX_TEST_INI_HOLD"), m_path);
+        holder.setProcessEnvironment(env);
+        holder.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(holder.waitForReadyRead(30000));
+        QCOMPARE(holder.readAllStandardOutput(), QByteArray("locked\n"));
+        holder.kill();
+        QVERIFY(holder.waitForFinished(30000)); // reaped: no zombie keeps its process id alive
+    } else {
+        QVERIFY(WriteBytes(m_path + ".lock", contents));
+    }
+    QVERIFY(QFileInfo::exists(m_path + ".lock"));
+
+    TIniFile(m_path).WriteString("Soubory", "b.log", "B");
+    QCOMPARE(ReadBytes(m_path), QByteArray("[Soubory]\r\na.log=A\r\nb.log=B\r\n"));
+    QCOMPARE(m_dir->entries(), QStringList{kIniName});
 }
 
 // Two copies registering files at the same moment. Every write is a
@@ -724,6 +834,74 @@ void TestIniFile::twoCopiesWritingAtOnceLoseNothing()
     QCOMPARE(m_dir->entries(), QStringList{kIniName});
 }
 
+// A copy killed at any moment of its write, many times over: the file is
+// always one whole version, never a mix or a truncation, and whatever the
+// killed copy left behind (its lock, a temporary file) keeps no later write
+// out. The counter climbs by one per write, so the file must be exactly the
+// big registry with some counter at least as high as the last one seen.
+void TestIniFile::writerKilledAtRandomMoments()
+{
+    constexpr int kKills = 60;
+    const QString lockPath = m_path + ".lock";
+    QVERIFY(WriteBytes(m_path, CountedFile(0)));
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    qInfo("random seed %u", seed);
+
+    int counter = 0;
+    int killedHoldingLock = 0;
+    QStringList leftovers;
+    for (int kill = 0; kill < kKills; ++kill) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUORALIX_TEST_INI_REWRITE"), m_path);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForReadyRead(30000));
+        // Up to a few of the child's writes, so that the kill lands anywhere
+        // in one: under the lock, in the temporary file, at the rename.
+        QThread::usleep(random.bounded(25000));
+        QVERIFY(::kill(pid_t(child.processId()), SIGKILL) == 0);
+        QVERIFY(child.waitForFinished(30000));
+        QVERIFY2(child.exitStatus() == QProcess::CrashExit, child.readAllStandardError().constData());
+
+        const QByteArray bytes = ReadBytes(m_path);
+        const qsizetype end = bytes.indexOf("\r\n", 14);
+        const int found = bytes.mid(14, end - 14).toInt();
+        QVERIFY2(found >= counter && bytes == CountedFile(found),
+                 qPrintable(QStringLiteral("kill %1: %2 bytes, counter text \"%3\", last seen %4")
+                                .arg(kill)
+                                .arg(bytes.size())
+                                .arg(QString::fromLatin1(bytes.mid(14, 12)))
+                                .arg(counter)));
+        if (QFileInfo::exists(lockPath))
+            ++killedHoldingLock;
+
+        // The next write gets through at once: a lock the killed copy still
+        // held would otherwise fail it after the wait.
+        TIniFile(m_path).WriteInteger("Stav", "citac", found + 1);
+        counter = found + 1;
+        QCOMPARE(ReadBytes(m_path), CountedFile(counter));
+        QVERIFY(!QFileInfo::exists(lockPath));
+        for (const QString& name : m_dir->entries()) {
+            if (name != kIniName && !leftovers.contains(name))
+                leftovers.append(name);
+        }
+    }
+    qInfo("%d writes by the children, %d kills inside the lock, leftovers: %s", counter - kKills, killedHoldingLock,
+          qPrintable(leftovers.join(u' ')));
+    // The kills did land inside writes, so the recovery above was exercised.
+    QVERIFY(killedHoldingLock > 0);
+    // A copy killed between linking its finished temporary file and renaming
+    // it leaves that file behind; it is a whole version and harms nothing.
+    for (const QString& name : leftovers) {
+        QVERIFY2(name.startsWith(kIniName + "."), qPrintable(name));
+        const QByteArray bytes = ReadBytes(m_dir->filePath(name));
+        const qsizetype end = bytes.indexOf("\r\n", 14);
+        QCOMPARE(bytes, CountedFile(bytes.mid(14, end - 14).toInt()));
+    }
+}
+
 // An administrator installed the program into a folder ordinary users cannot
 // create files in, with a settings file they may write. Neither the lock nor
 // the temporary file can be made there, and the write must still happen.
@@ -769,6 +947,10 @@ int main(int argc, char** argv)
     if (!childPath.isEmpty())
         return RunWriterChild(childPath, qEnvironmentVariable("QUORALIX_TEST_INI_PREFIX"),
                               qEnvironmentVariableIntValue("QUORALIX_TEST_INI_COUNT"));
+    if (qEnvironmentVariableIsSet("QUORALIX_TEST_INI_HOLD"))
+        return RunLockHolderChild(qEnvironmentVariable("QUORALIX_TEST_INI_HOLD"));
+    if (qEnvironmentVariableIsSet("QUORALIX_TEST_INI_REWRITE"))
+        return RunRewriterChild(qEnvironmentVariable("QUORALIX_TEST_INI_REWRITE"));
     TestIniFile test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
