@@ -254,7 +254,8 @@ private slots:
     void abandonedLockTakenOver();
     void twoCopiesWritingAtOnceLoseNothing();
     void writerKilledAtRandomMoments();
-    void folderNotWritableWritesInPlace();
+    void asAnotherUser_data();
+    void asAnotherUser();
 
 private:
     void addScriptColumns();
@@ -902,28 +903,51 @@ void TestIniFile::writerKilledAtRandomMoments()
     }
 }
 
-// An administrator installed the program into a folder ordinary users cannot
-// create files in, with a settings file they may write. Neither the lock nor
-// the temporary file can be made there, and the write must still happen.
-void TestIniFile::folderNotWritableWritesInPlace()
+// Permissions hold for other users only, so these cases run a copy as
+// nobody against files and folders owned by root. An administrator may have
+// installed the program into a folder ordinary users cannot create files in,
+// with a settings file they may write: neither the lock nor the temporary
+// file can be made there, and the write must still happen, in place. A
+// settings file made read-only is never written, not even by replacing it.
+void TestIniFile::asAnotherUser_data()
 {
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<QByteArray>("before"); // null: no file
+    QTest::addColumn<bool>("fileWritable");
+    QTest::addColumn<bool>("written");
+
+    const QByteArray file("[Soubory]\r\na.log=A\r\n");
+    QTest::newRow("folder read-only, file writable: written in place") << false << file << true << true;
+    QTest::newRow("file read-only in a writable folder") << true << file << false << false;
+    QTest::newRow("folder and file read-only") << false << file << false << false;
+    QTest::newRow("folder read-only, no file yet") << false << QByteArray() << true << false;
+}
+
+void TestIniFile::asAnotherUser()
+{
+    QFETCH(bool, folderWritable);
+    QFETCH(QByteArray, before);
+    QFETCH(bool, fileWritable);
+    QFETCH(bool, written);
     if (::geteuid() != 0)
         QSKIP("needs root to act as another user");
     const QString setpriv = QStandardPaths::findExecutable("setpriv");
     if (setpriv.isEmpty())
         QSKIP("setpriv is not installed");
 
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                          | QFileDevice::ReadOther | QFileDevice::ExeOther;
     const QString folder = m_dir->filePath("system");
     QVERIFY(QDir(m_dir->path()).mkdir("system"));
     const QString path = folder + "/" + kIniName;
-    QVERIFY(WriteBytes(path, "[Soubory]\r\na.log=A\r\n"));
-    QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                     QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                     QFileDevice::ExeOther));
-    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                              QFileDevice::ReadOther | QFileDevice::ExeOther));
-    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
-                                            QFileDevice::WriteOther));
+    if (!before.isNull()) {
+        QVERIFY(WriteBytes(path, before));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                | QFileDevice::ReadOther
+                                                | (fileWritable ? QFileDevice::WriteOther : QFileDevice::Permissions())));
+    }
+    QVERIFY(QFile::setPermissions(m_dir->path(), readOnly));
+    QVERIFY(QFile::setPermissions(folder, readOnly | (folderWritable ? QFileDevice::WriteOther : QFileDevice::Permissions())));
 
     QProcess child;
     child.setProcessEnvironment(ChildEnvironment(path, "user", 2));
@@ -933,11 +957,18 @@ void TestIniFile::folderNotWritableWritesInPlace()
     QVERIFY(child.waitForFinished(60000));
     if (child.exitCode() != 0 && !child.readAllStandardOutput().contains("ready"))
         QSKIP("this test program cannot be run as nobody here");
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             child.readAllStandardError().constData());
-
-    QCOMPARE(ReadBytes(path), QByteArray("[Soubory]\r\na.log=A\r\nuser0=child\r\nuser1=child\r\n"));
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{kIniName});
+    const QByteArray errors = child.readAllStandardError();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    if (written) {
+        QVERIFY2(child.exitCode() == 0, errors.constData());
+        QCOMPARE(ReadBytes(path), before + "user0=child\r\nuser1=child\r\n");
+    } else {
+        QCOMPARE(child.exitCode(), 1);
+        QCOMPARE(errors, "Unable to write to " + path.toUtf8() + "\n");
+        QCOMPARE(ReadBytes(path), before.isNull() ? QByteArray() : before);
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             before.isNull() ? QStringList{} : QStringList{kIniName});
 }
 
 int main(int argc, char** argv)
