@@ -70,6 +70,33 @@ bool SameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+bool HasLineBreak(const QString& text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+bool HasOuterTab(const QString& name)
+{
+    return name.startsWith(u'\t') || name.endsWith(u'\t');
+}
+
+// What the file would read back as something else, described for the
+// message; empty when everything can be stored. A line break would make
+// lines of its own (a value could plant a whole section), a "]" would end
+// the section name early and so write into another section, an "=" would
+// split the key, a key beginning with "[" or ";" would be a header or a
+// comment, and the reader trims tabs around names that callers keep.
+QString UnstorableText(const QString& section, const QString& key, const QString& value)
+{
+    if (HasLineBreak(section) || section.contains(u']') || HasOuterTab(section))
+        return QStringLiteral("název sekce „%1“").arg(section);
+    if (HasLineBreak(key) || key.contains(u'=') || key.startsWith(u'[') || key.startsWith(u';') || HasOuterTab(key))
+        return QStringLiteral("název klíče „%1“").arg(key);
+    if (HasLineBreak(value))
+        return QStringLiteral("hodnotu „%1“ s koncem řádku").arg(value);
+    return {};
+}
+
 [[noreturn]] void ThrowUnableToWrite(const QString& path)
 {
     throw EIniFileException("Unable to write to " + path.toStdString());
@@ -373,6 +400,9 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
 {
     const QString sectionName = TrimSpaces(section);
     const QString keyName = TrimSpaces(key);
+    if (const QString refusal = UnstorableText(sectionName, keyName, value); !refusal.isEmpty())
+        throw EIniFileException(
+            QStringLiteral("Do souboru nastavení „%1“ nelze uložit %2.").arg(m_fileName, refusal).toStdString());
     // Refuse what Windows-1250 cannot hold before touching the file.
     const QByteArray rawSection = EncodeCp1250(sectionName);
     const QByteArray rawKey = EncodeCp1250(keyName);

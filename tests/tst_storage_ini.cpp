@@ -247,6 +247,8 @@ private slots:
     void failedWriteKeepsOldFile();
     void unrepresentableTextRefused_data();
     void unrepresentableTextRefused();
+    void unstorableTextRefused_data();
+    void unstorableTextRefused();
 
     void lockHeldByAnotherCopy_data();
     void lockHeldByAnotherCopy();
@@ -393,6 +395,9 @@ void TestIniFile::dialect_data()
     QTest::newRow("a key in a hidden duplicate section is not deleted")
         << QByteArray("[S]\r\n[s]\r\nk=1\r\n")
         << IniScript{Del("S", "k"), File("[S]\r\n[s]\r\nk=1\r\n"), Exists("S", false)};
+    QTest::newRow("=, ] and ; inside names and values are stored as they are")
+        << QByteArray() << IniScript{W("a=b", "x]y;z", "v=w;#]"), File("[a=b]\r\nx]y;z=v=w;#]\r\n"),
+                                      R("a=b", "x]y;z", "v=w;#]")};
     QTest::newRow("comments and junk alone do not make a section exist")
         << QByteArray("[S]\r\n;c=1\r\njunk\r\n[T]\r\nx=\r\n") << IniScript{Exists("S", false), Exists("t", true)};
 }
@@ -688,6 +693,46 @@ void TestIniFile::unrepresentableTextRefused()
     else
         QVERIFY(!QFileInfo::exists(m_path));
     QCOMPARE(m_dir->entries(), fileExists ? QStringList{kIniName} : QStringList{});
+}
+
+// Names and values the file would read back as something else. A line
+// break in a value would plant lines of its own, here a section taking over
+// the window colour; the others would write into another section or key.
+void TestIniFile::unstorableTextRefused_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("line break in a value")
+        << "Soubory" << "b.log" << "Jan\r\n[Hlavni formular]\r\nPrimarni barva=255";
+    QTest::newRow("lone LF in a value") << "Soubory" << "b.log" << "a\nb";
+    QTest::newRow("lone CR in a key") << "Soubory" << "b\r.log" << "B";
+    QTest::newRow("line break in a section") << "Sou\nbory" << "b.log" << "B";
+    QTest::newRow("] in a section") << "Soubory]x" << "b.log" << "B";
+    QTest::newRow("= in a key") << "Soubory" << "a=b.log" << "B";
+    QTest::newRow("key opening with [") << "Soubory" << "[b.log" << "B";
+    QTest::newRow("key opening with ; after spaces") << "Soubory" << "  ;b.log" << "B";
+    QTest::newRow("tab at the end of a key") << "Soubory" << "b.log\t" << "B";
+    QTest::newRow("tab at the start of a section") << " \tSoubory" << "b.log" << "B";
+}
+
+void TestIniFile::unstorableTextRefused()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QByteArray before("[Soubory]\r\na.log=A\r\n");
+    QVERIFY(WriteBytes(m_path, before));
+    try {
+        TIniFile(m_path).WriteString(section, key, value);
+        QFAIL("the text was accepted");
+    } catch (const EIniFileException& e) {
+        const QString message = QString::fromUtf8(e.what());
+        QVERIFY2(message.contains(m_path) && message.contains(QStringLiteral("nelze uložit")), e.what());
+    }
+    QCOMPARE(ReadBytes(m_path), before);
+    QCOMPARE(m_dir->entries(), QStringList{kIniName});
 }
 
 // A second running copy in the middle of its own write: wait a while, then
