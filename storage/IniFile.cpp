@@ -497,7 +497,14 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
         if (index < 0)
             return;
         const IniText::Line& line = ini.lines()[index];
-        SaveAtomically(m_fileName, ini.bytes().left(line.begin) + ini.bytes().mid(line.next));
+        const QByteArray& old = ini.bytes();
+        // Taking the line out whole could put a lone CR (the end of the line
+        // before) right in front of an LF (the end of an empty line after),
+        // and the two would read as one line end: the empty line would be
+        // gone. The LF that closes the deleted line stays to keep them apart.
+        const bool joinsLineEnds = line.begin > 0 && old[line.begin - 1] == '\r' && line.next < old.size()
+                                   && old[line.next] == '\n';
+        SaveAtomically(m_fileName, old.left(line.begin) + (joinsLineEnds ? "\n" : "") + old.mid(line.next));
     } catch (const EIniFileException&) {
     }
 }

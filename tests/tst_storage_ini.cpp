@@ -395,6 +395,9 @@ void TestIniFile::dialect_data()
     QTest::newRow("a key in a hidden duplicate section is not deleted")
         << QByteArray("[S]\r\n[s]\r\nk=1\r\n")
         << IniScript{Del("S", "k"), File("[S]\r\n[s]\r\nk=1\r\n"), Exists("S", false)};
+    QTest::newRow("deleting between a lone CR and an empty line keeps the empty line")
+        << QByteArray("[S]\r\na=1\rk=v\n\nb=2\r\n")
+        << IniScript{Del("S", "k"), File("[S]\r\na=1\r\n\nb=2\r\n"), Keys("S", {"a", "b"})};
     QTest::newRow("=, ] and ; inside names and values are stored as they are")
         << QByteArray() << IniScript{W("a=b", "x]y;z", "v=w;#]"), File("[a=b]\r\nx]y;z=v=w;#]\r\n"),
                                       R("a=b", "x]y;z", "v=w;#]")};
