@@ -4,12 +4,21 @@
 #include "Errors.h"
 #include "PosixIo.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLockFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstdint>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -38,6 +47,33 @@ QString TrimSpaces(const QString& name)
 bool SameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool HasLineBreak(const QString& text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+bool HasOuterTab(const QString& name)
+{
+    return name.startsWith(u'\t') || name.endsWith(u'\t');
+}
+
+// What the file would read back as something else, described for the
+// message; empty when everything can be stored. A line break would make
+// lines of its own (a value could plant a whole section), a "]" would end
+// the section name early and so write into another section, an "=" would
+// split the key, a key beginning with "[" or ";" would be a header or a
+// comment, and the reader trims tabs around names that callers keep.
+QString UnstorableText(const QString& section, const QString& key, const QString& value)
+{
+    if (HasLineBreak(section) || section.contains(u']') || HasOuterTab(section))
+        return QStringLiteral("název sekce „%1“").arg(section);
+    if (HasLineBreak(key) || key.contains(u'=') || key.startsWith(u'[') || key.startsWith(u';') || HasOuterTab(key))
+        return QStringLiteral("název klíče „%1“").arg(key);
+    if (HasLineBreak(value))
+        return QStringLiteral("hodnotu „%1“ s koncem řádku").arg(value);
+    return {};
 }
 
 [[noreturn]] void ThrowUnableToWrite(const QString& path)
@@ -282,28 +318,99 @@ void SaveAtomically(const QString& path, const QByteArray& bytes)
         ThrowUnableToWrite(path);
 }
 
+// A lock file without an owner's details is either brand new (its owner is
+// between creating it and writing into it, microseconds) or was left by a
+// copy killed at that very moment. QLockFile cannot tell the second kind from
+// a live lock until it is 30 s old, which would fail every write meanwhile.
+// The owner of a QLockFile holds flock() on it for as long as it lives, so
+// such a file that nobody holds and that is older than any live owner's
+// first microseconds is abandoned and can go.
+constexpr qint64 kEmptyLockAbandonedMs = 1000;
+
+bool RemoveAbandonedLock(QLockFile& lock)
+{
+    if (lock.getLockInfo(nullptr, nullptr, nullptr))
+        return false; // it names its owner: QLockFile's own staleness test decides
+    const QByteArray path = QFile::encodeName(lock.fileName());
+    int fd;
+    do {
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat held{};
+    struct stat named{};
+    timespec now{};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino
+        && ::clock_gettime(CLOCK_REALTIME, &now) == 0) {
+        const qint64 ageMs = (qint64(now.tv_sec) - qint64(held.st_mtim.tv_sec)) * 1000
+                             + (qint64(now.tv_nsec) - qint64(held.st_mtim.tv_nsec)) / 1000000;
+        // Holding the flock keeps any other remover away from this file
+        // until it is unlinked, so the name still means this file. A clock
+        // set back must not make the file look young for good.
+        if (std::abs(ageMs) > kEmptyLockAbandonedMs)
+            removed = ::unlink(path.constData()) == 0;
+    }
+    CloseFile(fd);
+    return removed;
+}
+
+[[noreturn]] void ThrowLockedByAnotherCopy(const QString& path)
+{
+    throw EIniFileException(QStringLiteral("Nelze zapsat do souboru nastavení „%1“: soubor právě upravuje jiná "
+                                           "spuštěná kopie programu. Zkuste to prosím znovu.")
+                                .arg(path)
+                                .toStdString());
+}
+
+// Waits for the lock until the deadline. False when the lock file cannot be
+// made at all (a folder we may not create files in).
+bool Acquire(QLockFile& lock, const QDeadlineTimer& deadline, const QString& path)
+{
+    // QLockFile's own waiting doubles its pause after every try (0.1 s,
+    // 0.2 s, ...), far longer than a write holds the lock; short pauses of
+    // varying length get the waiter in as soon as the lock is free.
+    for (;;) {
+        if (lock.tryLock(0))
+            return true;
+        if (lock.error() != QLockFile::LockFailedError)
+            return false;
+        if (RemoveAbandonedLock(lock))
+            continue;
+        if (deadline.hasExpired())
+            ThrowLockedByAnotherCopy(path);
+        std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(500, 3000)));
+    }
+}
+
 // Serialises the read-modify-write of two running copies; without it the
 // second copy's rename would silently drop the first copy's change. Readers
 // need no lock because a write only ever renames a complete file into place.
+//
+// A copy writing many times in a row gives the lock up for microseconds
+// between two writes, too short for a waiting copy ever to see it free. So a
+// writer first takes its turn (a second lock, held only until the lock
+// itself is held): the copy coming back for its next write then queues for
+// the turn behind the waiting copy instead of taking the lock straight back.
 class WriteLock {
 public:
-    explicit WriteLock(const QString& path) : m_lock(path + QStringLiteral(".lock"))
+    explicit WriteLock(const QString& path)
+        : m_turn(path + QStringLiteral(".queue")), m_lock(path + QStringLiteral(".lock"))
     {
-        if (m_lock.tryLock(kLockWaitMs))
-            return;
+        const QDeadlineTimer deadline(kLockWaitMs);
+        const bool queued = Acquire(m_turn, deadline, path);
         // A folder we cannot create the lock in is the in-place write case
         // above (or a path that cannot be written at all, which the write
         // itself reports): there is nothing to lock against, so carry on.
-        if (m_lock.error() != QLockFile::LockFailedError)
-            return;
-        throw EIniFileException(
-            QStringLiteral("Nelze zapsat do souboru nastavení „%1“: soubor právě upravuje jiná spuštěná kopie "
-                           "programu. Zkuste to prosím znovu.")
-                .arg(path)
-                .toStdString());
+        Acquire(m_lock, deadline, path);
+        if (queued)
+            m_turn.unlock();
     }
 
 private:
+    QLockFile m_turn;
     QLockFile m_lock;
 };
 
@@ -337,6 +444,9 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
 {
     const QString sectionName = TrimSpaces(section);
     const QString keyName = TrimSpaces(key);
+    if (const QString refusal = UnstorableText(sectionName, keyName, value); !refusal.isEmpty())
+        throw EIniFileException(
+            QStringLiteral("Do souboru nastavení „%1“ nelze uložit %2.").arg(m_fileName, refusal).toStdString());
     // Refuse what Windows-1250 cannot hold before touching the file.
     const QByteArray rawSection = EncodeCp1250(sectionName);
     const QByteArray rawKey = EncodeCp1250(keyName);
@@ -431,7 +541,14 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
         if (index < 0)
             return;
         const IniText::Line& line = ini.lines()[index];
-        SaveAtomically(m_fileName, ini.bytes().left(line.begin) + ini.bytes().mid(line.next));
+        const QByteArray& old = ini.bytes();
+        // Taking the line out whole could put a lone CR (the end of the line
+        // before) right in front of an LF (the end of an empty line after),
+        // and the two would read as one line end: the empty line would be
+        // gone. The LF that closes the deleted line stays to keep them apart.
+        const bool joinsLineEnds = line.begin > 0 && old[line.begin - 1] == '\r' && line.next < old.size()
+                                   && old[line.next] == '\n';
+        SaveAtomically(m_fileName, old.left(line.begin) + (joinsLineEnds ? "\n" : "") + old.mid(line.next));
     } catch (const EIniFileException&) {
     }
 }

@@ -20,7 +20,11 @@ public:
     bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
 
     // Throw EIniFileException ("Unable to write to <path>") when the file
-    // cannot be written, EEncodingError when a text has no Windows-1250 form.
+    // cannot be written, EEncodingError when a text has no Windows-1250 form,
+    // and EIniFileException, writing nothing, for a name or value that
+    // would not read back as written: a line break anywhere, "]" in the
+    // section, "=" in the key or "[" or ";" at its start, a tab at either
+    // end of a name.
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, std::int32_t value);
     void WriteBool(const QString& section, const QString& key, bool value);

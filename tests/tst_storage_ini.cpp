@@ -8,10 +8,16 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 
+#include <csignal>
 #include <memory>
+#include <vector>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -131,12 +137,19 @@ QString RunStep(TIniFile& ini, const IniStep& step)
 }
 
 // The child side of the tests that need a second running copy: it writes
-// keys <prefix>0 .. <prefix><count-1> into [Soubory] of the given file.
+// keys <prefix>0 .. <prefix><count-1> into [Soubory] of the given file. With
+// QUORALIX_TEST_INI_WAIT set it starts only when a line arrives on its input,
+// so that several copies can be let go at the same moment.
 int RunWriterChild(const QString& path, const QString& prefix, int count)
 {
     TIniFile ini(path);
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
+    if (qEnvironmentVariableIsSet("QUORALIX_TEST_INI_WAIT")) {
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin))
+            return 2;
+    }
     try {
         for (int i = 0; i < count; ++i)
             ini.WriteString(QStringLiteral("Soubory"), prefix + QString::number(i), QStringLiteral("child"));
@@ -145,6 +158,51 @@ int RunWriterChild(const QString& path, const QString& prefix, int count)
         return 1;
     }
     return 0;
+}
+
+// The child of the lock tests: takes the settings file's lock the way a
+// write does, says so, and keeps it until it is killed.
+int RunLockHolderChild(const QString& path)
+{
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.tryLock(10000))
+        return 1;
+    std::fputs("locked\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+// The child of the killed-writer test: counts [Stav] citac up, one write
+// after another, until it is killed.
+int RunRewriterChild(const QString& path)
+{
+    TIniFile ini(path);
+    std::int32_t counter = ini.ReadInteger(QStringLiteral("Stav"), QStringLiteral("citac"), -1);
+    if (counter < 0)
+        return 3;
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    try {
+        for (;;)
+            ini.WriteInteger(QStringLiteral("Stav"), QStringLiteral("citac"), ++counter);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+    return 1;
+}
+
+// A large settings file whose first entry is the counter the rewriting child
+// moves on: the file as it must look with the counter at `counter`.
+QByteArray CountedFile(int counter)
+{
+    static const QByteArray registry = [] {
+        QByteArray bytes("[Soubory]\r\n");
+        for (int i = 0; i < 1500; ++i)
+            bytes += "uzivatel" + QByteArray::number(i) + ".log=Jan Nov\xe1k " + QByteArray::number(i) + "\r\n";
+        return bytes;
+    }();
+    return "[Stav]\r\ncitac=" + QByteArray::number(counter) + "\r\n" + registry;
 }
 
 QProcessEnvironment ChildEnvironment(const QString& path, const QString& prefix, int count)
@@ -189,10 +247,17 @@ private slots:
     void failedWriteKeepsOldFile();
     void unrepresentableTextRefused_data();
     void unrepresentableTextRefused();
+    void unstorableTextRefused_data();
+    void unstorableTextRefused();
 
+    void lockHeldByAnotherCopy_data();
     void lockHeldByAnotherCopy();
+    void abandonedLockTakenOver_data();
+    void abandonedLockTakenOver();
     void twoCopiesWritingAtOnceLoseNothing();
-    void folderNotWritableWritesInPlace();
+    void writerKilledAtRandomMoments();
+    void asAnotherUser_data();
+    void asAnotherUser();
 
 private:
     void addScriptColumns();
@@ -337,6 +402,12 @@ void TestIniFile::dialect_data()
     QTest::newRow("a key in a hidden duplicate section is not deleted")
         << QByteArray("[S]\r\n[s]\r\nk=1\r\n")
         << IniScript{Del("S", "k"), File("[S]\r\n[s]\r\nk=1\r\n"), Exists("S", false)};
+    QTest::newRow("deleting between a lone CR and an empty line keeps the empty line")
+        << QByteArray("[S]\r\na=1\rk=v\n\nb=2\r\n")
+        << IniScript{Del("S", "k"), File("[S]\r\na=1\r\n\nb=2\r\n"), Keys("S", {"a", "b"})};
+    QTest::newRow("=, ] and ; inside names and values are stored as they are")
+        << QByteArray() << IniScript{W("a=b", "x]y;z", "v=w;#]"), File("[a=b]\r\nx]y;z=v=w;#]\r\n"),
+                                      R("a=b", "x]y;z", "v=w;#]")};
     QTest::newRow("comments and junk alone do not make a section exist")
         << QByteArray("[S]\r\n;c=1\r\njunk\r\n[T]\r\nx=\r\n") << IniScript{Exists("S", false), Exists("t", true)};
 }
@@ -634,14 +705,69 @@ void TestIniFile::unrepresentableTextRefused()
     QCOMPARE(m_dir->entries(), fileExists ? QStringList{kIniName} : QStringList{});
 }
 
+// Names and values the file would read back as something else. A line
+// break in a value would plant lines of its own, here a section taking over
+// the window colour; the others would write into another section or key.
+void TestIniFile::unstorableTextRefused_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("line break in a value")
+        << "Soubory" << "b.log" << "Jan\r\n[Hlavni formular]\r\nPrimarni barva=255";
+    QTest::newRow("lone LF in a value") << "Soubory" << "b.log" << "a\nb";
+    QTest::newRow("lone CR in a key") << "Soubory" << "b\r.log" << "B";
+    QTest::newRow("line break in a section") << "Sou\nbory" << "b.log" << "B";
+    QTest::newRow("] in a section") << "Soubory]x" << "b.log" << "B";
+    QTest::newRow("= in a key") << "Soubory" << "a=b.log" << "B";
+    QTest::newRow("key opening with [") << "Soubory" << "[b.log" << "B";
+    QTest::newRow("key opening with ; after spaces") << "Soubory" << "  ;b.log" << "B";
+    QTest::newRow("tab at the end of a key") << "Soubory" << "b.log\t" << "B";
+    QTest::newRow("tab at the start of a section") << " \tSoubory" << "b.log" << "B";
+}
+
+void TestIniFile::unstorableTextRefused()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QByteArray before("[Soubory]\r\na.log=A\r\n");
+    QVERIFY(WriteBytes(m_path, before));
+    try {
+        TIniFile(m_path).WriteString(section, key, value);
+        QFAIL("the text was accepted");
+    } catch (const EIniFileException& e) {
+        const QString message = QString::fromUtf8(e.what());
+        QVERIFY2(message.contains(m_path) && message.contains(QStringLiteral("nelze uložit")), e.what());
+    }
+    QCOMPARE(ReadBytes(m_path), before);
+    QCOMPARE(m_dir->entries(), QStringList{kIniName});
+}
+
 // A second running copy in the middle of its own write: wait a while, then
-// say so instead of hanging or overwriting its change.
+// say so instead of hanging or overwriting its change. Its lock file may not
+// hold its details yet: it has just created the file and not written into it.
+void TestIniFile::lockHeldByAnotherCopy_data()
+{
+    QTest::addColumn<bool>("detailsWritten");
+    QTest::newRow("lock names its owner") << true;
+    QTest::newRow("owner has not written its details yet") << false;
+}
+
 void TestIniFile::lockHeldByAnotherCopy()
 {
+    QFETCH(bool, detailsWritten);
     const QByteArray before("[Soubory]\r\na.log=A\r\n");
     QVERIFY(WriteBytes(m_path, before));
     QLockFile other(m_path + ".lock");
-    QVERIFY(other.tryLock(0));
+    QFile bare(m_path + ".lock");
+    if (detailsWritten) {
+        QVERIFY(other.tryLock(0));
+    } else {
+        QVERIFY(bare.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        QCOMPARE(::flock(bare.handle(), LOCK_EX | LOCK_NB), 0);
+    }
 
     TIniFile ini(m_path);
     QElapsedTimer timer;
@@ -655,59 +781,228 @@ void TestIniFile::lockHeldByAnotherCopy()
     }
     QVERIFY2(timer.elapsed() >= 1000 && timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(ReadBytes(m_path), before);
+    QVERIFY(QFileInfo::exists(m_path + ".lock"));
 
-    other.unlock();
+    if (detailsWritten) {
+        other.unlock();
+    } else {
+        bare.close();
+        QVERIFY(bare.remove());
+    }
     ini.WriteString("Soubory", "b.log", "B");
     QCOMPARE(ReadBytes(m_path), QByteArray("[Soubory]\r\na.log=A\r\nb.log=B\r\n"));
 }
 
-void TestIniFile::twoCopiesWritingAtOnceLoseNothing()
+// What a copy killed while it held the lock leaves behind. A lock naming a
+// process that is gone is QLockFile's stale case; an empty or garbled one
+// comes from a copy killed between creating the lock file and writing its
+// details into it. Neither may keep the next write out.
+void TestIniFile::abandonedLockTakenOver_data()
 {
-    constexpr int kEach = 60;
-    QProcess child;
-    child.setProcessEnvironment(ChildEnvironment(m_path, "child", kEach));
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForStarted());
-    QVERIFY(child.waitForReadyRead(30000));
+    QTest::addColumn<QByteArray>("contents"); // null: left by a real holder that is killed
+    QTest::newRow("holder killed") << QByteArray();
+    QTest::newRow("empty lock file") << QByteArray("");
+    QTest::newRow("garbled lock file") << QByteArray("\x01\x02 kdo?\n");
+}
 
-    TIniFile ini(m_path);
-    for (int i = 0; i < kEach; ++i)
-        ini.WriteString("Soubory", QStringLiteral("parent%1").arg(i), "parent");
-    QVERIFY(child.waitForFinished(60000));
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             child.readAllStandardError().constData());
-
-    const QStringList keys = ini.ReadSection("Soubory");
-    QCOMPARE(keys.size(), 2 * kEach);
-    for (int i = 0; i < kEach; ++i) {
-        QVERIFY(keys.contains(QStringLiteral("parent%1").arg(i)));
-        QVERIFY(keys.contains(QStringLiteral("child%1").arg(i)));
+void TestIniFile::abandonedLockTakenOver()
+{
+    QFETCH(QByteArray, contents);
+    QVERIFY(WriteBytes(m_path, "[Soubory]\r\na.log=A\r\n"));
+    if (contents.isNull()) {
+        QProcess holder;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUORALIX_TEST_INI_HOLD"), m_path);
+        holder.setProcessEnvironment(env);
+        holder.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(holder.waitForReadyRead(30000));
+        QCOMPARE(holder.readAllStandardOutput(), QByteArray("locked\n"));
+        holder.kill();
+        QVERIFY(holder.waitForFinished(30000)); // reaped: no zombie keeps its process id alive
+    } else {
+        QVERIFY(WriteBytes(m_path + ".lock", contents));
     }
+    QVERIFY(QFileInfo::exists(m_path + ".lock"));
+
+    TIniFile(m_path).WriteString("Soubory", "b.log", "B");
+    QCOMPARE(ReadBytes(m_path), QByteArray("[Soubory]\r\na.log=A\r\nb.log=B\r\n"));
     QCOMPARE(m_dir->entries(), QStringList{kIniName});
 }
 
-// An administrator installed the program into a folder ordinary users cannot
-// create files in, with a settings file they may write. Neither the lock nor
-// the temporary file can be made there, and the write must still happen.
-void TestIniFile::folderNotWritableWritesInPlace()
+// Two copies registering files at the same moment. Every write is a
+// read-modify-write of the whole file, so without the lock a copy's rename
+// drops whatever the other added since its read; and a copy that waits too
+// patiently for a busy lock gives up with an error.
+void TestIniFile::twoCopiesWritingAtOnceLoseNothing()
 {
+    constexpr int kEach = 500;
+    const QStringList prefixes{"a", "b"};
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (const QString& prefix : prefixes) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = ChildEnvironment(m_path, prefix, kEach);
+        env.insert(QStringLiteral("QUORALIX_TEST_INI_WAIT"), QStringLiteral("1"));
+        child->setProcessEnvironment(env);
+        child->start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child->waitForStarted());
+        QVERIFY(child->waitForReadyRead(30000));
+        children.push_back(std::move(child));
+    }
+    for (auto& child : children) {
+        child->write("go\n");
+        QVERIFY(child->waitForBytesWritten(30000));
+    }
+    for (auto& child : children) {
+        QVERIFY(child->waitForFinished(240000));
+        QVERIFY2(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0,
+                 child->readAllStandardError().constData());
+    }
+
+    // Well formed: one header, then every key once, each copy's keys in the
+    // order that copy wrote them, every line ended by CR LF.
+    QByteArray bytes = ReadBytes(m_path);
+    QVERIFY(bytes.startsWith("[Soubory]\r\n"));
+    QVERIFY(bytes.endsWith("\r\n"));
+    bytes.chop(1);
+    const QList<QByteArray> lines = bytes.mid(11).split('\n');
+    QCOMPARE(lines.size(), 2 * kEach);
+    const QRegularExpression entry(QStringLiteral("^([ab])(\\d+)=child\r$"));
+    QHash<QString, int> next;
+    QHash<QString, int> firstLine;
+    QHash<QString, int> lastLine;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        const QRegularExpressionMatch match = entry.match(QString::fromLatin1(line));
+        QVERIFY2(match.hasMatch(), line.constData());
+        int& expected = next[match.captured(1)];
+        QCOMPARE(match.captured(2).toInt(), expected);
+        ++expected;
+        if (!firstLine.contains(match.captured(1)))
+            firstLine[match.captured(1)] = int(i);
+        lastLine[match.captured(1)] = int(i);
+    }
+    QCOMPARE(next.value("a"), kEach);
+    QCOMPARE(next.value("b"), kEach);
+    // Both made progress while the other was writing: neither had to sit out
+    // the other's whole run.
+    QVERIFY(firstLine.value("a") < lastLine.value("b") && firstLine.value("b") < lastLine.value("a"));
+    QCOMPARE(TIniFile(m_path).ReadSection("Soubory").size(), 2 * kEach);
+    QCOMPARE(m_dir->entries(), QStringList{kIniName});
+}
+
+// A copy killed at any moment of its write, many times over: the file is
+// always one whole version, never a mix or a truncation, and whatever the
+// killed copy left behind (its lock, a temporary file) keeps no later write
+// out. The counter climbs by one per write, so the file must be exactly the
+// big registry with some counter at least as high as the last one seen.
+void TestIniFile::writerKilledAtRandomMoments()
+{
+    constexpr int kKills = 60;
+    const QString lockPath = m_path + ".lock";
+    QVERIFY(WriteBytes(m_path, CountedFile(0)));
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    qInfo("random seed %u", seed);
+
+    int counter = 0;
+    int killedHoldingLock = 0;
+    QStringList leftovers;
+    for (int kill = 0; kill < kKills; ++kill) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUORALIX_TEST_INI_REWRITE"), m_path);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForReadyRead(30000));
+        // Up to a few of the child's writes, so that the kill lands anywhere
+        // in one: under the lock, in the temporary file, at the rename.
+        QThread::usleep(random.bounded(25000));
+        QVERIFY(::kill(pid_t(child.processId()), SIGKILL) == 0);
+        QVERIFY(child.waitForFinished(30000));
+        QVERIFY2(child.exitStatus() == QProcess::CrashExit, child.readAllStandardError().constData());
+
+        const QByteArray bytes = ReadBytes(m_path);
+        const qsizetype end = bytes.indexOf("\r\n", 14);
+        const int found = bytes.mid(14, end - 14).toInt();
+        QVERIFY2(found >= counter && bytes == CountedFile(found),
+                 qPrintable(QStringLiteral("kill %1: %2 bytes, counter text \"%3\", last seen %4")
+                                .arg(kill)
+                                .arg(bytes.size())
+                                .arg(QString::fromLatin1(bytes.mid(14, 12)))
+                                .arg(counter)));
+        if (QFileInfo::exists(lockPath))
+            ++killedHoldingLock;
+
+        // The next write gets through at once: a lock the killed copy still
+        // held would otherwise fail it after the wait.
+        TIniFile(m_path).WriteInteger("Stav", "citac", found + 1);
+        counter = found + 1;
+        QCOMPARE(ReadBytes(m_path), CountedFile(counter));
+        QVERIFY(!QFileInfo::exists(lockPath));
+        for (const QString& name : m_dir->entries()) {
+            if (name != kIniName && !leftovers.contains(name))
+                leftovers.append(name);
+        }
+    }
+    qInfo("%d writes by the children, %d kills inside the lock, leftovers: %s", counter - kKills, killedHoldingLock,
+          qPrintable(leftovers.join(u' ')));
+    // The kills did land inside writes, so the recovery above was exercised.
+    QVERIFY(killedHoldingLock > 0);
+    // A copy killed between linking its finished temporary file and renaming
+    // it leaves that file behind; it is a whole version and harms nothing.
+    for (const QString& name : leftovers) {
+        QVERIFY2(name.startsWith(kIniName + "."), qPrintable(name));
+        const QByteArray bytes = ReadBytes(m_dir->filePath(name));
+        const qsizetype end = bytes.indexOf("\r\n", 14);
+        QCOMPARE(bytes, CountedFile(bytes.mid(14, end - 14).toInt()));
+    }
+}
+
+// Permissions hold for other users only, so these cases run a copy as
+// nobody against files and folders owned by root. An administrator may have
+// installed the program into a folder ordinary users cannot create files in,
+// with a settings file they may write: neither the lock nor the temporary
+// file can be made there, and the write must still happen, in place. A
+// settings file made read-only is never written, not even by replacing it.
+void TestIniFile::asAnotherUser_data()
+{
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<QByteArray>("before"); // null: no file
+    QTest::addColumn<bool>("fileWritable");
+    QTest::addColumn<bool>("written");
+
+    const QByteArray file("[Soubory]\r\na.log=A\r\n");
+    QTest::newRow("folder read-only, file writable: written in place") << false << file << true << true;
+    QTest::newRow("file read-only in a writable folder") << true << file << false << false;
+    QTest::newRow("folder and file read-only") << false << file << false << false;
+    QTest::newRow("folder read-only, no file yet") << false << QByteArray() << true << false;
+}
+
+void TestIniFile::asAnotherUser()
+{
+    QFETCH(bool, folderWritable);
+    QFETCH(QByteArray, before);
+    QFETCH(bool, fileWritable);
+    QFETCH(bool, written);
     if (::geteuid() != 0)
         QSKIP("needs root to act as another user");
     const QString setpriv = QStandardPaths::findExecutable("setpriv");
     if (setpriv.isEmpty())
         QSKIP("setpriv is not installed");
 
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                          | QFileDevice::ReadOther | QFileDevice::ExeOther;
     const QString folder = m_dir->filePath("system");
     QVERIFY(QDir(m_dir->path()).mkdir("system"));
     const QString path = folder + "/" + kIniName;
-    QVERIFY(WriteBytes(path, "[Soubory]\r\na.log=A\r\n"));
-    QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                     QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                     QFileDevice::ExeOther));
-    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                              QFileDevice::ReadOther | QFileDevice::ExeOther));
-    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
-                                            QFileDevice::WriteOther));
+    if (!before.isNull()) {
+        QVERIFY(WriteBytes(path, before));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                | QFileDevice::ReadOther
+                                                | (fileWritable ? QFileDevice::WriteOther : QFileDevice::Permissions())));
+    }
+    QVERIFY(QFile::setPermissions(m_dir->path(), readOnly));
+    QVERIFY(QFile::setPermissions(folder, readOnly | (folderWritable ? QFileDevice::WriteOther : QFileDevice::Permissions())));
 
     QProcess child;
     child.setProcessEnvironment(ChildEnvironment(path, "user", 2));
@@ -717,11 +1012,18 @@ void TestIniFile::folderNotWritableWritesInPlace()
     QVERIFY(child.waitForFinished(60000));
     if (child.exitCode() != 0 && !child.readAllStandardOutput().contains("ready"))
         QSKIP("this test program cannot be run as nobody here");
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             child.readAllStandardError().constData());
-
-    QCOMPARE(ReadBytes(path), QByteArray("[Soubory]\r\na.log=A\r\nuser0=child\r\nuser1=child\r\n"));
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{kIniName});
+    const QByteArray errors = child.readAllStandardError();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    if (written) {
+        QVERIFY2(child.exitCode() == 0, errors.constData());
+        QCOMPARE(ReadBytes(path), before + "user0=child\r\nuser1=child\r\n");
+    } else {
+        QCOMPARE(child.exitCode(), 1);
+        QCOMPARE(errors, "Unable to write to " + path.toUtf8() + "\n");
+        QCOMPARE(ReadBytes(path), before.isNull() ? QByteArray() : before);
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             before.isNull() ? QStringList{} : QStringList{kIniName});
 }
 
 int main(int argc, char** argv)
@@ -731,6 +1033,10 @@ int main(int argc, char** argv)
     if (!childPath.isEmpty())
         return RunWriterChild(childPath, qEnvironmentVariable("QUORALIX_TEST_INI_PREFIX"),
                               qEnvironmentVariableIntValue("QUORALIX_TEST_INI_COUNT"));
+    if (qEnvironmentVariableIsSet("QUORALIX_TEST_INI_HOLD"))
+        return RunLockHolderChild(qEnvironmentVariable("QUORALIX_TEST_INI_HOLD"));
+    if (qEnvironmentVariableIsSet("QUORALIX_TEST_INI_REWRITE"))
+        return RunRewriterChild(qEnvironmentVariable("QUORALIX_TEST_INI_REWRITE"));
     TestIniFile test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -71,6 +71,14 @@ bool Activate(QWidget* window)
     return QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window->windowHandle(); });
 }
 
+// Types text of any script, one key press per character (QTest::keyClicks
+// takes ASCII only).
+void TypeText(QWidget* box, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 void FillNewFile(const QString& name, const QString& first, const QString& surname)
 {
     CreateUser->Edit1->setText(name);
@@ -107,6 +115,7 @@ private slots:
     void newFileErrors();
     void refusedNames_data();
     void refusedNames();
+    void tenCharacterNamesTyped();
 
 private:
     void Open(void (TForm1::*handler)(), const std::function<void()>& inside);
@@ -664,6 +673,49 @@ void TestLogFileWindows::refusedNames()
         QVERIFY(files.isEmpty());
         QVERIFY(!env->ReadBytes(env->SettingsPath()).contains("Soubory"));
     }
+}
+
+// Names typed to the boxes' limit of ten characters, each letter with a
+// diacritic counting as one, and an eleventh that does not get in: the file
+// has the UTF-8 name on disk, its header and the registry hold the
+// Windows-1250 bytes, and a record can be saved into it.
+void TestLogFileWindows::tenCharacterNamesTyped()
+{
+    Open(&TForm1::Button3Click, [] {
+        auto ran = WhenModal(QStringLiteral("CreateUser"), [](QWidget*) {
+            FillNewFile(QString(), QString(), QString());
+            TypeText(CreateUser->Edit1, QStringLiteral("Žluťoučký1X"));
+            TypeText(CreateUser->LabeledEdit1, QStringLiteral("Ěščřžýáíéůx"));
+            TypeText(CreateUser->LabeledEdit2, QStringLiteral("Ďáblíková1x"));
+            QCOMPARE(CreateUser->Edit1->text(), QStringLiteral("Žluťoučký1"));
+            QCOMPARE(CreateUser->LabeledEdit1->text(), QStringLiteral("Ěščřžýáíéů"));
+            QCOMPARE(CreateUser->LabeledEdit2->text(), QStringLiteral("Ďáblíková1"));
+            QTest::mouseClick(CreateUser->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(Nastaveni->Button6, Qt::LeftButton);
+        QVERIFY(*ran);
+        QCOMPARE(Items(Nastaveni->ListBox1), QStringList{QStringLiteral("Žluťoučký1.log")});
+    });
+    QVERIFY(env->TakeMessages().isEmpty());
+    const QByteArray onDisk("\xc5\xbdlu\xc5\xa5ou\xc4\x8dk\xc3\xbd" "1.log");
+    QCOMPARE(QDir(env->Dir()).entryList(QDir::Files), QStringList{QString::fromUtf8(onDisk)});
+    QCOMPARE(env->ReadBytes(QString::fromUtf8(onDisk)),
+             Cp1250("Exportní soubor programu Quoralix\r\n\r\nInformace o uživateli:\r\nJméno: Ěščřžýáíéů\r\n"
+                    "Příjmení: Ďáblíková1\r\n\r\n******************************************\r\n"
+                    "Uložená data a hodnoty měření:\r\n\r\n"));
+    QCOMPARE(env->ReadBytes(env->SettingsPath()),
+             QByteArray("[Soubory]\r\n\x8elu\x9dou\xe8k\xfd" "1.log=\xcc\x9a\xe8\xf8\x9e\xfd\xe1\xed\xe9\xf9 "
+                        "\xcf\xe1" "bl\xed" "kov\xe1" "1\r\n[Nastaveni programu]\r\nAbecedni razeni=0\r\n"));
+
+    Compute("180", "80");
+    auto saved = WhenModal(QStringLiteral("UserWindow"), [](QWidget*) {
+        UserWindow->ComboBox1->setCurrentIndex(0);
+        QTest::mouseClick(UserWindow->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    QVERIFY(*saved);
+    QCOMPARE(env->TakeMessages().value(0).text, QStringLiteral("Soubor Žluťoučký1.log byl úspěšně aktualizován."));
+    QVERIFY(env->ReadBytes(QString::fromUtf8(onDisk)).endsWith(Record("24,7")));
 }
 
 QTEST_MAIN(TestLogFileWindows)

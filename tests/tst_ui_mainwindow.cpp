@@ -14,6 +14,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -22,6 +24,7 @@
 #include <QTimer>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -63,6 +66,8 @@ private slots:
     void typing();
     void presentation_data();
     void presentation();
+    void pastedInput_data();
+    void pastedInput();
     void failedOutcomeKeepsPresentation();
     void editResetsResult();
     void repeatedPresentationKeepsOneRow();
@@ -210,6 +215,77 @@ void TestMainWindow::presentation()
     QVERIFY(Form1->Button4->isEnabled());
     if (!message.isEmpty()) // the whole message is readable inside the window
         QVERIFY(Form1->Label7->geometry().right() < Form1->width());
+}
+
+// Whatever a person pastes into the two boxes (pasting passes the height
+// box's key filter by): "Vypočti" gives the evaluation's message or value,
+// and nothing is written anywhere.
+void TestMainWindow::pastedInput_data()
+{
+    QTest::addColumn<QString>("height"); // the clipboard text pasted over each box
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("message"); // the plain message box; empty for none
+    QTest::addColumn<double>("value");    // the display afterwards
+
+    const QString invalid = QStringLiteral("Chyba! Musíte zadat platné hodnoty výšky i hmotnosti!!!");
+    const QString zeroHeight = QStringLiteral("Výška musí mít nenulovou hodnotu!!!");
+    const QString ok;
+    QTest::newRow("letters") << "abc" << "80" << invalid << 0.0;
+    QTest::newRow("a minus sign in the height box") << "-180" << "80" << ok << 24.7;
+    QTest::newRow("plus signs") << "+180" << "+80" << ok << 24.7;
+    QTest::newRow("two signs") << "+-180" << "80" << invalid << 0.0;
+    QTest::newRow("typographic minus") << QStringLiteral("\u2212180") << "80" << invalid << 0.0;
+    QTest::newRow("exponents") << "1,8E2" << "8e1" << ok << 24.7;
+    QTest::newRow("exponent without digits") << "180e" << "80E+" << ok << 24.7;
+    QTest::newRow("full stop under a comma locale") << "1.8e2" << "80" << invalid << 0.0;
+    QTest::newRow("two separators") << "18,0,0" << "80" << invalid << 0.0;
+    QTest::newRow("lone separator reads as zero") << "," << "80" << zeroHeight << 0.0;
+    QTest::newRow("500 digits beyond the range") << "1" + QString(499, u'0') << "80" << invalid << 0.0;
+    QTest::newRow("500 digits, leading zeros") << QString(497, u'0') + "180" << "80" << ok << 24.7;
+    QTest::newRow("weight too small for a band") << "180" << "0," + QString(298, u'0') + "1" << ok << 0.0;
+    QTest::newRow("weight underflowing to zero") << "180" << "0," + QString(498, u'0') + "1"
+                                                 << QStringLiteral("Hmotnost musí mít nenulovou hodnotu!!!") << 0.0;
+    QTest::newRow("height underflowing to zero") << "1e-3000" << "80" << zeroHeight << 0.0;
+    QTest::newRow("weight beyond the extended range") << "180" << "1e4933" << invalid << 0.0;
+    QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0661\u0668\u0660") << QStringLiteral("\u0668\u0660")
+                                         << invalid << 0.0;
+    QTest::newRow("full-width digits") << QStringLiteral("\uFF11\uFF18\uFF10") << "80" << invalid << 0.0;
+    QTest::newRow("no-break space") << QStringLiteral("\u00A0180") << "80" << invalid << 0.0;
+    QTest::newRow("blanks around") << "  180  " << " 80 " << ok << 24.7;
+    QTest::newRow("blank inside") << "1 80" << "80" << invalid << 0.0;
+    QTest::newRow("hexadecimal") << "0xB4" << "$50" << invalid << 0.0;
+    QTest::newRow("infinity and NaN") << "INF" << "NAN" << invalid << 0.0;
+    QTest::newRow("several lines: the first only") << "180\n999" << "80\r\nabc" << ok << 24.7;
+    QTest::newRow("a tab ends the paste") << "180\t80" << "80" << ok << 24.7;
+    QTest::newRow("opening with a line end pastes nothing") << "\n180" << "80" << invalid << 0.0;
+}
+
+void TestMainWindow::pastedInput()
+{
+    QFETCH(QString, height);
+    QFETCH(QString, weight);
+    QFETCH(QString, message);
+    QFETCH(double, value);
+    for (const auto& [box, text] : {std::pair{Form1->Edit1, height}, std::pair{Form1->Edit2, weight}}) {
+        box->setFocus();
+        box->selectAll();
+        QApplication::clipboard()->setText(text);
+        box->Paste();
+    }
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+
+    const QList<TMessage> messages = env->TakeMessages();
+    if (message.isEmpty()) {
+        QVERIFY(messages.isEmpty());
+    } else {
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, TMessageKind::Plain);
+        QCOMPARE(messages[0].text, message);
+    }
+    QCOMPARE(double(Form1->LEDDisplay1->Value()), value);
+    QCOMPARE(Form1->Button4->isEnabled(), message.isEmpty());
+    QCOMPARE(QDir(env->Dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"settings"});
 }
 
 void TestMainWindow::failedOutcomeKeepsPresentation()

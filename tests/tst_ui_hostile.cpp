@@ -1,0 +1,619 @@
+// What people and disks throw at the windows: settings files edited by hand,
+// log files and folders that cannot be written, full disks, and files made
+// read-only for the user running the program. Each must end in the message
+// of the window concerned, write nothing it should not, and leave the
+// program usable.
+
+#include "TestSupport.h"
+
+#include "Colors.h"
+#include "EnhancedEdit.h"
+#include "SettingsPath.h"
+#include "StorageTestSupport.h"
+#include "Shape.h"
+#include "Unit1.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+#include "Unit7.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kHeader = Cp1250("Exportní soubor programu Quoralix\r\n\r\nInformace o uživateli:\r\nJméno: Jan\r\n"
+                                  "Příjmení: Novák\r\n\r\n******************************************\r\n"
+                                  "Uložená data a hodnoty měření:\r\n\r\n");
+
+QStringList Items(const QListWidget* list)
+{
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text();
+    return names;
+}
+
+void Compute(const QString& height, const QString& weight)
+{
+    Form1->Edit1->setText(height);
+    Form1->Edit2->setText(weight);
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+}
+
+bool Activate(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window->windowHandle(); });
+}
+
+// Opens the settings dialog through a main-window handler and runs `inside`
+// while it is modal; "Storno" closes it unless `inside` closed it.
+void OpenSettings(void (TForm1::*handler)(), const std::function<void()>& inside)
+{
+    auto ran = WhenModal(QStringLiteral("Nastaveni"), [&](QWidget*) {
+        inside();
+        if (Nastaveni->isVisible())
+            QTest::mouseClick(Nastaveni->Button4, Qt::LeftButton);
+    });
+    (Form1->*handler)();
+    QVERIFY(*ran);
+}
+
+// "Nový soubor" in the settings dialog, filled in and confirmed; `during`
+// runs just around the click (to set up a fault for the write itself).
+void CreateFile(const QString& name, const std::function<void()>& during = {})
+{
+    auto ran = WhenModal(QStringLiteral("CreateUser"), [&](QWidget*) {
+        CreateUser->Edit1->setText(name);
+        CreateUser->LabeledEdit1->setText(QStringLiteral("Jan"));
+        CreateUser->LabeledEdit2->setText(QStringLiteral("Novák"));
+        if (during)
+            during();
+        else
+            QTest::mouseClick(CreateUser->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(Nastaveni->Button6, Qt::LeftButton);
+    QVERIFY(*ran);
+}
+
+// A Qt Test argument that runs just this row of this test in a child copy.
+QString RowArgument()
+{
+    return QStringLiteral("%1:%2").arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                       QString::fromLatin1(QTest::currentDataTag()));
+}
+
+} // namespace
+
+class TestHostile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void oddColours_data();
+    void oddColours();
+    void handEditedSettings_data();
+    void handEditedSettings();
+
+    void saveFails_data();
+    void saveFails();
+    void viewerOnAFolder();
+    void settingsWriteFails_data();
+    void settingsWriteFails();
+    void newFileFails_data();
+    void newFileFails();
+    void readOnlyForTheUser_data();
+    void readOnlyForTheUser();
+
+private:
+    std::unique_ptr<TTestEnvironment> env;
+};
+
+void TestHostile::init() { env = std::make_unique<TTestEnvironment>(); }
+
+void TestHostile::cleanup() { env.reset(); }
+
+// Colours as people type them into the file. The window shows the low three
+// bytes of whatever 32-bit number the dialect reads, the default when it
+// reads none; "OK" then stores what the window shows, and nothing else in
+// the file moves.
+void TestHostile::oddColours_data()
+{
+    QTest::addColumn<QByteArray>("primary");
+    QTest::addColumn<QByteArray>("secondary");
+    QTest::addColumn<uint>("main");
+    QTest::addColumn<uint>("table");
+
+    const uint mainDefault = clMainDefault;
+    const uint tableDefault = clTableDefault;
+    QTest::newRow("-1 and $FFFFFFFF: white") << QByteArray("-1") << QByteArray("$FFFFFFFF") << 0xFFFFFFu << 0xFFFFFFu;
+    QTest::newRow("0x1000000: a fourth byte alone is black") << QByteArray("0x1000000") << QByteArray("-0") << 0u << 0u;
+    QTest::newRow("blanks around, quotes around") << QByteArray("  12  ") << QByteArray("'65280'") << 12u << 65280u;
+    QTest::newRow("double quotes, x prefix") << QByteArray("\"255\"") << QByteArray("x00FF00") << 255u << 0x00FF00u;
+    QTest::newRow("largest and smallest 32-bit") << QByteArray("2147483647") << QByteArray("-2147483648")
+                                                 << 0xFFFFFFu << 0u;
+    QTest::newRow("beyond 32 bits, nine hex digits") << QByteArray("4294967296") << QByteArray("$100000000")
+                                                     << mainDefault << tableDefault;
+    QTest::newRow("words, fractions, blanks inside") << QByteArray("zelena") << QByteArray("1 000")
+                                                     << mainDefault << tableDefault;
+    QTest::newRow("empty, prefix alone") << QByteArray("") << QByteArray("0x") << mainDefault << tableDefault;
+    QTest::newRow("blank inside the quotes") << QByteArray("\" 255\"") << QByteArray("\"255 \"") << 255u
+                                             << tableDefault;
+}
+
+void TestHostile::oddColours()
+{
+    QFETCH(QByteArray, primary);
+    QFETCH(QByteArray, secondary);
+    QFETCH(uint, main);
+    QFETCH(uint, table);
+    const auto file = [](const QByteArray& first, const QByteArray& second) {
+        return "; upraveno ručně\r\n[Hlavni formular]\r\nPrimarni barva=" + first + "\r\nSekundarni barva=" + second
+               + "\r\n\r\n[Soubory]\r\na.log=A\r\n";
+    };
+    env->WriteBytes(env->SettingsPath(), file(primary, secondary));
+    env->CreateWindows();
+    QCOMPARE(Form1->Color(), TColor(main));
+    QCOMPARE(Form1->GroupBoxColor(), TColor(table));
+
+    OpenSettings(&TForm1::Button3Click, [] {
+        QCOMPARE(Nastaveni->Shape1->Brush(), Form1->Color());
+        QCOMPARE(Nastaveni->Shape2->Brush(), Form1->GroupBoxColor());
+        QTest::mouseClick(Nastaveni->Button3, Qt::LeftButton);
+    });
+    QVERIFY(env->TakeMessages().isEmpty());
+    QCOMPARE(env->ReadBytes(env->SettingsPath()),
+             file(QByteArray::number(main), QByteArray::number(table)) + "[Nastaveni programu]\r\nAbecedni razeni=0\r\n");
+}
+
+// Settings files edited by hand: the windows read them as the dialect says,
+// and writes ("OK" in the settings dialog, then a new log file) change only
+// the lines they are about, new lines ending in CR LF.
+void TestHostile::handEditedSettings_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("registry"); // the settings dialog's list
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<uint>("main");
+    QTest::addColumn<uint>("table");
+    QTest::addColumn<QByteArray>("afterOk");
+    QTest::addColumn<QByteArray>("afterNewFile"); // "novy" for Jan Novák
+
+    const QByteArray newEntry = Cp1250("novy.log=Jan Novák\r\n");
+    const QByteArray sorting("[Nastaveni programu]\r\nAbecedni razeni=0\r\n");
+
+    QTest::newRow("duplicate sections: the first of a name counts")
+        << QByteArray("[Hlavni formular]\r\nPrimarni barva=255\r\n[Soubory]\r\na.log=A\r\n"
+                      "[hlavni formular]\r\nPrimarni barva=65280\r\nSekundarni barva=16711680\r\n"
+                      "[SOUBORY]\r\nb.log=B\r\n")
+        << QStringList{"a.log"} << false << 255u << uint(clTableDefault)
+        << "[Hlavni formular]\r\nPrimarni barva=255\r\nSekundarni barva=15780518\r\n[Soubory]\r\na.log=A\r\n"
+           "[hlavni formular]\r\nPrimarni barva=65280\r\nSekundarni barva=16711680\r\n[SOUBORY]\r\nb.log=B\r\n"
+               + sorting
+        << "[Hlavni formular]\r\nPrimarni barva=255\r\nSekundarni barva=15780518\r\n[Soubory]\r\na.log=A\r\n"
+               + newEntry
+               + "[hlavni formular]\r\nPrimarni barva=65280\r\nSekundarni barva=16711680\r\n[SOUBORY]\r\nb.log=B\r\n"
+               + sorting;
+
+    QTest::newRow("garbage lines, comments, lines before the first section")
+        << QByteArray("Primarni barva=255\r\nnesmysl\r\n[Hlavni formular]\r\n#Sekundarni barva=255\r\n"
+                      ";Primarni barva=0\r\nSekundarni barva\r\n\r\n[Soubory]\r\n=bez nazvu\r\nx\r\na.log=A\r\n"
+                      "  ; b.log=B\r\n")
+        << QStringList{"", "a.log"} << false << uint(clMainDefault) << uint(clTableDefault)
+        << "Primarni barva=255\r\nnesmysl\r\n[Hlavni formular]\r\n#Sekundarni barva=255\r\n;Primarni barva=0\r\n"
+           "Sekundarni barva\r\nPrimarni barva=12639424\r\nSekundarni barva=15780518\r\n\r\n[Soubory]\r\n"
+           "=bez nazvu\r\nx\r\na.log=A\r\n  ; b.log=B\r\n"
+               + sorting
+        << "Primarni barva=255\r\nnesmysl\r\n[Hlavni formular]\r\n#Sekundarni barva=255\r\n;Primarni barva=0\r\n"
+           "Sekundarni barva\r\nPrimarni barva=12639424\r\nSekundarni barva=15780518\r\n\r\n[Soubory]\r\n"
+           "=bez nazvu\r\nx\r\na.log=A\r\n"
+               + newEntry + "  ; b.log=B\r\n" + sorting;
+
+    QTest::newRow("LF only")
+        << QByteArray("[Hlavni formular]\nPrimarni barva=255\n[Soubory]\na.log=A\nb.log=B\n")
+        << QStringList{"a.log", "b.log"} << false << 255u << uint(clTableDefault)
+        << "[Hlavni formular]\nPrimarni barva=255\r\nSekundarni barva=15780518\r\n[Soubory]\na.log=A\nb.log=B\n"
+               + sorting
+        << "[Hlavni formular]\nPrimarni barva=255\r\nSekundarni barva=15780518\r\n[Soubory]\na.log=A\nb.log=B\n"
+               + newEntry + sorting;
+
+    QTest::newRow("CR only")
+        << QByteArray("[Soubory]\ra.log=A\r[Hlavni formular]\rSekundarni barva=255\r")
+        << QStringList{"a.log"} << false << uint(clMainDefault) << 255u
+        << "[Soubory]\ra.log=A\r[Hlavni formular]\rSekundarni barva=255\r\nPrimarni barva=12639424\r\n" + sorting
+        << "[Soubory]\ra.log=A\r" + newEntry
+               + "[Hlavni formular]\rSekundarni barva=255\r\nPrimarni barva=12639424\r\n" + sorting;
+
+    QTest::newRow("padded and quoted, no line end at the end")
+        << Cp1250("[Hlavni formular]\r\nPrimarni barva = \"255\" \r\nSekundarni barva='  65280'\r\n[Soubory]\r\n"
+                  "\t a.log \t= \"Jan Novák\"")
+        << QStringList{"a.log"} << false << 255u << 65280u
+        << Cp1250("[Hlavni formular]\r\nPrimarni barva=255\r\nSekundarni barva=65280\r\n[Soubory]\r\n"
+                  "\t a.log \t= \"Jan Novák\"\r\n")
+               + sorting
+        << Cp1250("[Hlavni formular]\r\nPrimarni barva=255\r\nSekundarni barva=65280\r\n[Soubory]\r\n"
+                  "\t a.log \t= \"Jan Novák\"\r\n")
+               + newEntry + sorting;
+
+    QTest::newRow("names in other case and spacing, sorting on")
+        << QByteArray("[ HLAVNI FORMULAR ]\r\nPRIMARNI BARVA=$FF\r\n[ soubory ]\r\nb.log=B\r\nA.LOG=A\r\n"
+                      "[nastaveni PROGRAMU]\r\nabecedni RAZENI= \"1\" \r\n")
+        << QStringList{"A.LOG", "b.log"} << true << 255u << uint(clTableDefault)
+        << QByteArray("[ HLAVNI FORMULAR ]\r\nPRIMARNI BARVA=255\r\nSekundarni barva=15780518\r\n[ soubory ]\r\n"
+                      "b.log=B\r\nA.LOG=A\r\n[nastaveni PROGRAMU]\r\nabecedni RAZENI=1\r\n")
+        << "[ HLAVNI FORMULAR ]\r\nPRIMARNI BARVA=255\r\nSekundarni barva=15780518\r\n[ soubory ]\r\n"
+           "b.log=B\r\nA.LOG=A\r\n"
+               + newEntry + "[nastaveni PROGRAMU]\r\nabecedni RAZENI=1\r\n";
+}
+
+void TestHostile::handEditedSettings()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, registry);
+    QFETCH(bool, sorted);
+    QFETCH(uint, main);
+    QFETCH(uint, table);
+    QFETCH(QByteArray, afterOk);
+    QFETCH(QByteArray, afterNewFile);
+    env->WriteBytes(env->SettingsPath(), before);
+    env->CreateWindows();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QCOMPARE(Form1->Color(), TColor(main));
+    QCOMPARE(Form1->GroupBoxColor(), TColor(table));
+
+    OpenSettings(&TForm1::Button3Click, [&] {
+        QCOMPARE(Items(Nastaveni->ListBox1), registry);
+        QCOMPARE(Nastaveni->CheckBox1->isChecked(), sorted);
+        QTest::mouseClick(Nastaveni->Button3, Qt::LeftButton);
+    });
+    QCOMPARE(env->ReadBytes(env->SettingsPath()), afterOk);
+
+    OpenSettings(&TForm1::Nastavenprogramu1Click, [&] {
+        CreateFile(QStringLiteral("novy"));
+        QStringList listed = registry;
+        listed << QStringLiteral("novy.log");
+        if (sorted)
+            std::stable_sort(listed.begin(), listed.end(), FileNameLess);
+        QCOMPARE(Items(Nastaveni->ListBox1), listed);
+    });
+    QVERIFY(env->TakeMessages().isEmpty());
+    QCOMPARE(env->ReadBytes(env->SettingsPath()), afterNewFile);
+    QCOMPARE(env->ReadBytes("novy.log"), kHeader);
+}
+
+// "Ulož" into a file that cannot take the record: the save dialog's own
+// error box, the dialog stays open and nothing is created or changed; a
+// second try into a good file then saves.
+void TestHostile::saveFails_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("name"); // typed into the box
+
+    QTest::newRow("log file replaced by a folder") << "folder" << "a.log";
+    QTest::newRow("name too long") << "" << QString(300, u'a') + ".log";
+    QTest::newRow("path through a regular file") << "file" << "a.log/b.log";
+    QTest::newRow("disk full") << "" << "/dev/full";
+    QTest::newRow("file size limit reached") << "limit" << "a.log";
+}
+
+void TestHostile::saveFails()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(QString, name);
+    env->WriteBytes(env->SettingsPath(), "[Soubory]\r\na.log=A\r\nb.log=B\r\n");
+    env->WriteBytes("b.log", kHeader);
+    if (obstacle == "folder")
+        QVERIFY(QDir(env->Dir()).mkdir("a.log"));
+    else if (obstacle == "file" || obstacle == "limit")
+        env->WriteBytes("a.log", kHeader);
+    const QStringList files = QDir(env->Dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    env->CreateWindows();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    Compute("180", "80");
+
+    auto ran = WhenModal(QStringLiteral("UserWindow"), [&](QWidget*) {
+        UserWindow->ComboBox1->setEditText(name);
+        {
+            std::unique_ptr<TFileSizeLimit> limit;
+            if (obstacle == "limit")
+                limit = std::make_unique<TFileSizeLimit>(rlim_t(kHeader.size()));
+            QTest::mouseClick(UserWindow->BitBtn1, Qt::LeftButton);
+        }
+        QVERIFY(UserWindow->isVisible());
+        const QList<TMessage> messages = env->TakeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, TMessageKind::Error);
+        QCOMPARE(messages[0].text, QStringLiteral("Chyba, do souboru %1 se nepodařilo zapsat!").arg(name));
+
+        UserWindow->ComboBox1->setCurrentIndex(1);
+        QTest::mouseClick(UserWindow->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    QVERIFY(*ran);
+    QVERIFY(!UserWindow->isVisible());
+    const QList<TMessage> messages = env->TakeMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, QStringLiteral("Soubor b.log byl úspěšně aktualizován."));
+    QVERIFY(env->ReadBytes("b.log").startsWith(kHeader + "Datum mereni: "));
+    QCOMPARE(QDir(env->Dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), files);
+    if (obstacle == "folder")
+        QVERIFY(QDir(env->PathOf("a.log")).isEmpty());
+    else if (obstacle == "file" || obstacle == "limit")
+        QCOMPARE(env->ReadBytes("a.log"), kHeader);
+}
+
+// The viewer on a registered log file that is a folder says so through the
+// default exception box and shows nothing.
+void TestHostile::viewerOnAFolder()
+{
+    env->WriteBytes(env->SettingsPath(), "[Soubory]\r\na.log=A\r\n");
+    QVERIFY(QDir(env->Dir()).mkdir("a.log"));
+    env->CreateWindows();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    OpenSettings(&TForm1::Nastavenprogramu1Click, [this] {
+        Prohlizec->Memo1->setPlainText(QStringLiteral("stale"));
+        QTest::mouseClick(Nastaveni->BitBtn1, Qt::LeftButton);
+        QVERIFY(Activate(Prohlizec));
+        QVERIFY(Prohlizec->Memo1->toPlainText().isEmpty());
+        const QList<TMessage> messages = env->TakeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, TMessageKind::Exception);
+        QCOMPARE(messages[0].text,
+                 QStringLiteral("Cannot open file \"%1\". File access denied.").arg(env->PathOf("a.log")));
+    });
+}
+
+// "OK" in the settings dialog when the settings file cannot be written: the
+// colours apply for this run, the default exception box names the file, the
+// file keeps its old content whole, and the next write after the cause is
+// gone succeeds.
+void TestHostile::settingsWriteFails_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::newRow("folder in place of the file") << "folder";
+    QTest::newRow("settings folder missing") << "missing";
+    QTest::newRow("file size limit reached") << "limit";
+}
+
+void TestHostile::settingsWriteFails()
+{
+    QFETCH(QString, obstacle);
+    const QByteArray before("[Soubory]\r\na.log=A\r\n");
+    QString path = env->SettingsPath();
+    if (obstacle == "folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (obstacle == "missing") {
+        path = env->PathOf("chybi/quoralix.ini");
+        SetSettingsFilePathOverride(path);
+    } else {
+        env->WriteBytes(path, before);
+    }
+    env->CreateWindows();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+
+    OpenSettings(&TForm1::Button3Click, [&] {
+        Nastaveni->Shape1->SetBrush(0x00FFFF);
+        std::unique_ptr<TFileSizeLimit> limit;
+        if (obstacle == "limit")
+            limit = std::make_unique<TFileSizeLimit>(rlim_t(before.size()));
+        QTest::mouseClick(Nastaveni->Button3, Qt::LeftButton);
+    });
+    QVERIFY(!Nastaveni->isVisible());
+    QCOMPARE(Form1->Color(), TColor(0x00FFFF));
+    // The colours and then the sorting option at the close: each write fails.
+    const QList<TMessage> messages = env->TakeMessages();
+    QVERIFY(!messages.isEmpty());
+    for (const TMessage& message : messages) {
+        QCOMPARE(message.kind, TMessageKind::Exception);
+        QCOMPARE(message.text, QStringLiteral("Unable to write to %1.").arg(path));
+    }
+    if (obstacle == "folder")
+        QVERIFY(QDir(path).isEmpty());
+    else if (obstacle == "missing")
+        QVERIFY(!QFileInfo::exists(env->PathOf("chybi")));
+    else
+        QCOMPARE(env->ReadBytes(path), before);
+
+    // Carrying on: once the cause is gone, the same button stores the colours.
+    if (obstacle == "folder")
+        QVERIFY(QDir(path).removeRecursively());
+    else if (obstacle == "missing")
+        QVERIFY(QDir().mkpath(env->PathOf("chybi")));
+    OpenSettings(&TForm1::Button3Click, [] { QTest::mouseClick(Nastaveni->Button3, Qt::LeftButton); });
+    QVERIFY(env->TakeMessages().isEmpty());
+    QVERIFY(env->ReadBytes(path).contains("Primarni barva=65535\r\n"));
+}
+
+// "Vytvořit soubor" when the log file cannot be made: the default exception
+// box with the log file's message, nothing registered, the list unchanged.
+// When the registry is what cannot be written, the log file stays without an
+// entry.
+void TestHostile::newFileFails_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("logFileMade");
+
+    QTest::newRow("dangling link in place of the file") << "link" << "File not found." << false;
+    QTest::newRow("folder in place of the file") << "folder" << "File access denied." << false;
+    QTest::newRow("file size limit below the header") << "limit" << "Disk full." << true;
+    QTest::newRow("settings file cannot be written") << "settings" << "" << true;
+}
+
+void TestHostile::newFileFails()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(QString, message);
+    QFETCH(bool, logFileMade);
+    const QByteArray before("[Soubory]\r\na.log=A\r\n");
+    env->WriteBytes(env->SettingsPath(), before);
+    if (obstacle == "link")
+        QVERIFY(QFile::link(env->PathOf("chybi/novy.log"), env->PathOf("novy.log")));
+    else if (obstacle == "folder")
+        QVERIFY(QDir(env->Dir()).mkdir("novy.log"));
+    QString settings = env->SettingsPath();
+    if (obstacle == "settings") {
+        env->WriteBytes("soubor", "x");
+        settings = env->PathOf("soubor/quoralix.ini");
+        message = QStringLiteral("Unable to write to %1.").arg(settings);
+    }
+    env->CreateWindows();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    if (obstacle == "settings")
+        SetSettingsFilePathOverride(settings); // after the list was read from the real file
+
+    OpenSettings(&TForm1::Nastavenprogramu1Click, [&] {
+        CreateFile(QStringLiteral("novy"), [&] {
+            std::unique_ptr<TFileSizeLimit> limit;
+            if (obstacle == "limit")
+                limit = std::make_unique<TFileSizeLimit>(10);
+            QTest::mouseClick(CreateUser->BitBtn1, Qt::LeftButton);
+        });
+        QVERIFY(!CreateUser->isVisible());
+        if (obstacle != "settings")
+            QCOMPARE(Items(Nastaveni->ListBox1), QStringList{"a.log"});
+    });
+    const QList<TMessage> messages = env->TakeMessages();
+    QVERIFY(!messages.isEmpty());
+    QCOMPARE(messages[0].kind, TMessageKind::Exception);
+    QCOMPARE(messages[0].text, message);
+    // Only the sorting option, written when the settings dialog closes.
+    QCOMPARE(env->ReadBytes(env->SettingsPath()),
+             obstacle == "settings" ? before : before + "[Nastaveni programu]\r\nAbecedni razeni=0\r\n");
+    QCOMPARE(QFileInfo(env->PathOf("novy.log")).isFile(), logFileMade);
+    if (obstacle == "limit") // a file left half-written stays so
+        QCOMPARE(env->ReadBytes("novy.log"), kHeader.left(10));
+    if (obstacle == "settings")
+        QCOMPARE(env->ReadBytes("novy.log"), kHeader);
+}
+
+// Files and folders made read-only for the user running the program. Root
+// writes them all the same, so as root each row runs again in a copy of
+// this test program as nobody.
+void TestHostile::readOnlyForTheUser_data()
+{
+    QTest::addColumn<QString>("readOnly");
+    QTest::newRow("log file, save refused") << "log";
+    QTest::newRow("working folder, new file refused") << "workdir";
+    QTest::newRow("settings file, OK refused") << "settings";
+    QTest::newRow("settings folder, file writable, OK writes in place") << "settingsdir";
+}
+
+void TestHostile::readOnlyForTheUser()
+{
+    QFETCH(QString, readOnly);
+    if (::geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (setpriv.isEmpty())
+            QSKIP("setpriv is not installed");
+        QProcess child;
+        child.start(setpriv, {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                              QCoreApplication::applicationFilePath(), RowArgument()});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForFinished(120000));
+        const QByteArray output = child.readAllStandardOutput();
+        if (child.exitCode() != 0 && !output.contains("Start testing"))
+            QSKIP("this test program cannot be run as nobody here");
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 (output + child.readAllStandardError()).constData());
+        QVERIFY2(output.contains(QByteArray("PASS   : TestHostile::readOnlyForTheUser(") + QTest::currentDataTag() + ")"),
+                 output.constData());
+        return;
+    }
+
+    const QByteArray settingsBefore("[Soubory]\r\na.log=A\r\n");
+    env->WriteBytes(env->SettingsPath(), settingsBefore);
+    env->WriteBytes("a.log", kHeader);
+    const QString settingsDir = QFileInfo(env->SettingsPath()).absolutePath();
+    const QString locked = readOnly == "log" ? env->PathOf("a.log")
+                     : readOnly == "workdir" ? env->Dir()
+                     : readOnly == "settings" ? env->SettingsPath()
+                                              : settingsDir;
+    // Gives the permissions back whatever happens, or the folder cannot go.
+    struct Restore {
+        QString path;
+        QFileDevice::Permissions permissions;
+        ~Restore() { QFile::setPermissions(path, permissions); }
+    } const restore{locked, QFile::permissions(locked)};
+    QVERIFY(QFile::setPermissions(locked, restore.permissions & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser
+                                                                    | QFileDevice::WriteGroup | QFileDevice::WriteOther)));
+
+    env->CreateWindows();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    if (readOnly == "log") {
+        Compute("180", "80");
+        auto ran = WhenModal(QStringLiteral("UserWindow"), [](QWidget*) {
+            UserWindow->ComboBox1->setCurrentIndex(0);
+            QTest::mouseClick(UserWindow->BitBtn1, Qt::LeftButton);
+            QVERIFY(UserWindow->isVisible());
+            UserWindow->reject();
+        });
+        QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+        QVERIFY(*ran);
+        const QList<TMessage> messages = env->TakeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, TMessageKind::Error);
+        QCOMPARE(messages[0].text, QStringLiteral("Chyba, do souboru a.log se nepodařilo zapsat!"));
+    } else if (readOnly == "workdir") {
+        // Only the settings dialog's sorting option is written, and not
+        // into the working folder.
+        OpenSettings(&TForm1::Nastavenprogramu1Click, [] {
+            CreateFile(QStringLiteral("novy"));
+            QCOMPARE(Items(Nastaveni->ListBox1), QStringList{"a.log"});
+        });
+        const QList<TMessage> messages = env->TakeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, TMessageKind::Exception);
+        QCOMPARE(messages[0].text, QStringLiteral("File access denied."));
+        QVERIFY(!env->Exists("novy.log"));
+        QVERIFY(!env->ReadBytes(env->SettingsPath()).contains("novy"));
+    } else {
+        OpenSettings(&TForm1::Button3Click, [] {
+            Nastaveni->Shape1->SetBrush(0x00FFFF);
+            QTest::mouseClick(Nastaveni->Button3, Qt::LeftButton);
+        });
+        QCOMPARE(Form1->Color(), TColor(0x00FFFF));
+        const QList<TMessage> messages = env->TakeMessages();
+        if (readOnly == "settings") {
+            QVERIFY(!messages.isEmpty());
+            for (const TMessage& message : messages)
+                QCOMPARE(message.text, QStringLiteral("Unable to write to %1.").arg(env->SettingsPath()));
+            QCOMPARE(env->ReadBytes(env->SettingsPath()), settingsBefore);
+        } else {
+            // No lock and no temporary file can be made beside it, so the
+            // file is written where it stands.
+            QVERIFY(messages.isEmpty());
+            QVERIFY(env->ReadBytes(env->SettingsPath()).startsWith(settingsBefore + "[Hlavni formular]\r\n"
+                                                                   "Primarni barva=65535\r\n"));
+        }
+        QCOMPARE(QDir(settingsDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(env->SettingsPath()).fileName()});
+    }
+    QCOMPARE(env->ReadBytes("a.log"), kHeader);
+}
+
+QTEST_MAIN(TestHostile)
+#include "tst_ui_hostile.moc"
