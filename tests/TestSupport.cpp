@@ -93,6 +93,12 @@ std::shared_ptr<bool> WhenModal(const QString& objectName, std::function<void(QW
             timer->deleteLater();
             *ran = true;
             action(modal);
+            // A failed check inside the action returns early and would leave
+            // the window's exec() waiting forever: close what is still open.
+            if (QTest::currentTestFailed()) {
+                while (QWidget* open = QApplication::activeModalWidget())
+                    open->close();
+            }
         } else if (++*tries > 2000) {
             timer->stop();
             timer->deleteLater();
