@@ -106,9 +106,42 @@ void AppendRecord(const QString& fileName, const QString& valueText, const TForm
 {
     const QByteArray line = EncodeCp1250(RecordLine(valueText, fs, date) + QStringLiteral("\r\n"));
     // No O_CREAT: appending to a file that is not there must not make one.
+    const int fd = OpenFile(LocalName(fileName), O_WRONLY | O_APPEND);
+    if (fd < 0)
+        throw InOutErrorFromErrno(errno);
     // The line goes out in one write so that two copies appending at once
     // cannot interleave within a line.
-    WriteFile(fileName, O_WRONLY | O_APPEND, line);
+    qsizetype written = 0;
+    int calls = 0;
+    int error = 0;
+    while (written < line.size()) {
+        const ssize_t n = ::write(fd, line.constData() + written, static_cast<size_t>(line.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        written += n;
+        ++calls;
+    }
+    if (error != 0) {
+        // A disk that filled up within the line leaves half a record, which
+        // the next record would run into. Take back what went in, provided
+        // it went in by one call (so it is one piece) and is still the end
+        // of the file (no other copy's record came after it).
+        if (calls == 1) {
+            struct stat st{};
+            const off_t end = ::lseek(fd, 0, SEEK_CUR);
+            if (end >= written && ::fstat(fd, &st) == 0 && st.st_size == end)
+                while (::ftruncate(fd, end - written) != 0 && errno == EINTR) {
+                }
+        }
+        CloseFile(fd);
+        throw InOutErrorFromErrno(error);
+    }
+    if (const int closeError = CloseFile(fd); closeError != 0)
+        throw InOutErrorFromErrno(closeError);
 }
 
 QStringList ReadLogFile(const QString& fileName)

@@ -14,7 +14,8 @@
 
 bool LogFileExists(const QString& fileName);
 void CreateLogFile(const QString& fileName, const QString& firstName, const QString& surname);
-// A missing file is a failure; nothing is created.
+// A missing file is a failure; nothing is created. A disk that fills up
+// within the record leaves the file as it was.
 void AppendRecord(const QString& fileName, const QString& valueText, const TFormatSettings& fs,
                   const QDate& date = QDate::currentDate());
 QStringList ReadLogFile(const QString& fileName);

@@ -62,6 +62,7 @@ private slots:
 
     void failures_data();
     void failures();
+    void appendBeyondFileSizeLimit_data();
     void appendBeyondFileSizeLimit();
     void errnoMapping_data();
     void errnoMapping();
@@ -273,20 +274,34 @@ void TestLogFile::failures()
         QCOMPARE(ReadBytes("x.log"), QByteArray("plain file"));
 }
 
+// A disk that fills up before the record or in the middle of it: "Disk
+// full", and the file as it was, so that the next record does not run
+// into half of this one.
+void TestLogFile::appendBeyondFileSizeLimit_data()
+{
+    QTest::addColumn<int>("room"); // bytes the limit leaves for the record
+    QTest::newRow("no room at all") << 0;
+    QTest::newRow("room for the line's first 20 bytes") << 20;
+}
+
 void TestLogFile::appendBeyondFileSizeLimit()
 {
+    QFETCH(int, room);
     CreateLogFile("eva.log", "Eva", "Nova");
+    AppendRecord("eva.log", "22,9", kCzech, kMarch5);
     const QByteArray before = ReadBytes("eva.log");
     try {
-        TFileSizeLimit limit(static_cast<rlim_t>(before.size()));
+        TFileSizeLimit limit(static_cast<rlim_t>(before.size() + room));
         QVERIFY(limit.isActive());
-        AppendRecord("eva.log", "22,9", kCzech, kMarch5);
+        AppendRecord("eva.log", "23", kCzech, kMarch5);
         QFAIL("the append did not fail");
     } catch (const EInOutError& e) {
         QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Disk full"));
         QCOMPARE(e.code, 101);
     }
     QCOMPARE(ReadBytes("eva.log"), before);
+    AppendRecord("eva.log", "23,1", kCzech, kMarch5);
+    QCOMPARE(ReadBytes("eva.log"), before + "Datum mereni: 5.3.2007 Namerena hodnota BMI: 23,1\r\n");
 }
 
 void TestLogFile::errnoMapping_data()
