@@ -88,7 +88,11 @@ std::shared_ptr<bool> WhenModal(const QString& objectName, std::function<void(QW
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [=] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && modal->objectName() == objectName) {
+        // Visible is not enough: the dialog's activation handler (which
+        // fills its lists and texts) runs only once it is the focus window,
+        // and on a busy machine that comes a while after it is shown.
+        if (modal && modal->isVisible() && modal->objectName() == objectName
+            && QGuiApplication::focusWindow() == modal->windowHandle()) {
             timer->stop();
             timer->deleteLater();
             *ran = true;

@@ -290,7 +290,7 @@ void TestLogFile::appendBeyondFileSizeLimit_data()
 {
     QTest::addColumn<int>("room"); // bytes the limit leaves for the record
     QTest::newRow("no room at all") << 0;
-    QTest::newRow("room for part of the line") << 20;
+    QTest::newRow("room for the line's first 20 bytes") << 20;
 }
 
 void TestLogFile::appendBeyondFileSizeLimit()
