@@ -270,7 +270,7 @@ std::string ReferenceValueText(double value, std::string_view separator)
     for (const char* p = exact; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
             digits += *p;
-    if (digits[15] == '5' && digits.find_first_not_of('0', 16) == std::string::npos)
+    if (digits.size() > 15 && digits[15] == '5' && digits.find_first_not_of('0', 16) == std::string::npos)
         magnitude = std::nextafter(magnitude, HUGE_VAL);
     char general[64];
     std::snprintf(general, sizeof general, "%.15G", magnitude);
