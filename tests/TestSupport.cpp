@@ -87,8 +87,12 @@ std::shared_ptr<bool> WhenModal(const QString& objectName, std::function<void(QW
     auto tries = std::make_shared<int>(0);
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [=] {
+        // Only once the window has become the focus window has its
+        // activation run: a busy machine may fire this timer between the
+        // window showing and its activation being delivered.
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && modal->objectName() == objectName) {
+        if (modal && modal->isVisible() && modal->objectName() == objectName
+            && QGuiApplication::focusWindow() == modal->windowHandle()) {
             timer->stop();
             timer->deleteLater();
             *ran = true;

@@ -47,8 +47,9 @@ private:
     bool m_windows = false;
 };
 
-// Runs `action` on the modal window of that object name once it is shown,
-// from inside its own event loop (so a test can drive an exec() that blocks).
+// Runs `action` on the modal window of that object name once it is shown and
+// active (its activation handler has run), from inside its own event loop (so
+// a test can drive an exec() that blocks).
 // Returns a flag that turns true when the action ran.
 std::shared_ptr<bool> WhenModal(const QString& objectName, std::function<void(QWidget*)> action);
 
