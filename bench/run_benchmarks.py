@@ -7,13 +7,13 @@ moves both and not their ratio. Every run gives one ratio per figure; the
 table shows the least, the median and the largest of them. A figure passes
 when its median ratio is within the goal.
 
-Usage: run_benchmarks.py BUILD_DIR [--runs N] [--launches N] [--platforms offscreen,xvfb]
+Usage: run_benchmarks.py BUILD_DIR [--runs N] [--launches N] [--repetitions N]
+                         [--platforms offscreen,xvfb]
 """
 
 import argparse
 import json
 import os
-import shutil
 import statistics
 import subprocess
 import sys
@@ -57,11 +57,14 @@ def run_google_benchmark(path, repetitions):
     together, so that a subject and its reference take turns; noise only
     ever adds time, so the fastest repetition of each stands for it."""
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
-        subprocess.run([path, "--benchmark_out=" + out.name, "--benchmark_out_format=json",
-                        f"--benchmark_repetitions={repetitions}", "--benchmark_enable_random_interleaving=true",
-                        "--benchmark_min_time=0.3"],
-                       check=True, stdout=subprocess.DEVNULL)
-        report = json.load(open(out.name, encoding="utf-8"))
+        done = subprocess.run([path, "--benchmark_out=" + out.name, "--benchmark_out_format=json",
+                               f"--benchmark_repetitions={repetitions}",
+                               "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=0.3"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if done.returncode != 0:
+            sys.exit(f"{os.path.basename(path)} failed:\n{done.stderr}")
+        with open(out.name, encoding="utf-8") as f:
+            report = json.load(f)
     times = {}
     for bench in report["benchmarks"]:
         if bench.get("error_occurred"):
