@@ -20,26 +20,30 @@ import sys
 import tempfile
 import time
 
-# (figure, goal, executable, subject benchmark, reference benchmark)
+# (figure, goal, executable, subject benchmark, reference benchmark, clock).
+# Work that only computes is timed by the process's CPU time, which another
+# program busy on the same cores inflates far less than the wall clock; work
+# that waits for the disk (the settings file is synced before it replaces
+# the old one) is timed by the wall clock.
 GOOGLE_FIGURES = [
     ("Append a record: 100 MB log vs empty log", 1.2,
-     "bench_storage", "Append_HundredMegabytes/real_time", "Append_Empty/real_time"),
+     "bench_storage", "Append_HundredMegabytes/real_time", "Append_Empty/real_time", "real"),
     ("ReadLogFile, 1,000,000 lines vs read in one go + decode", 3.0,
-     "bench_storage", "Read_ReadLogFile/real_time", "Read_OneGoAndDecode/real_time"),
+     "bench_storage", "Read_ReadLogFile/real_time", "Read_OneGoAndDecode/real_time", "cpu"),
     ("Log viewer showing that file vs bare QPlainTextEdit", 1.5,
-     "bench_ui", "Viewer_Prohlizec/repeats:1/real_time", "Viewer_BarePlainTextEdit/repeats:1/real_time"),
+     "bench_ui", "Viewer_Prohlizec/repeats:1/real_time", "Viewer_BarePlainTextEdit/repeats:1/real_time", "cpu"),
     ("Registry 10,000 vs 1,000 files: listing", 12.0,
-     "bench_storage", "Registry_List/10000/real_time", "Registry_List/1000/real_time"),
+     "bench_storage", "Registry_List/10000/real_time", "Registry_List/1000/real_time", "cpu"),
     ("Registry 10,000 vs 1,000 files: adding", 12.0,
-     "bench_storage", "Registry_Add/10000/real_time", "Registry_Add/1000/real_time"),
+     "bench_storage", "Registry_Add/10000/real_time", "Registry_Add/1000/real_time", "real"),
     ("Registry 10,000 vs 1,000 files: deleting", 12.0,
-     "bench_storage", "Registry_Delete/10000/real_time", "Registry_Delete/1000/real_time"),
+     "bench_storage", "Registry_Delete/10000/real_time", "Registry_Delete/1000/real_time", "real"),
     ("Registry 10,000 vs 1,000 files: settings dialog activation", 12.0,
-     "bench_ui", "Registry_Activation/10000/real_time", "Registry_Activation/1000/real_time"),
+     "bench_ui", "Registry_Activation/10000/real_time", "Registry_Activation/1000/real_time", "cpu"),
     ("Registry 10,000 vs 1,000 files: activation with sorting on", 12.0,
-     "bench_ui", "Registry_ActivationSorted/10000/real_time", "Registry_ActivationSorted/1000/real_time"),
+     "bench_ui", "Registry_ActivationSorted/10000/real_time", "Registry_ActivationSorted/1000/real_time", "cpu"),
     ("EvaluateBmi vs two std::from_chars", 3.0,
-     "bench_core", "Bmi_EvaluateBmi", "Bmi_FromChars"),
+     "bench_core", "Bmi_EvaluateBmi", "Bmi_FromChars", "cpu"),
 ]
 
 STARTUP_GOAL = 1.15
@@ -65,14 +69,16 @@ def run_google_benchmark(path, repetitions):
             sys.exit(f"{os.path.basename(path)} failed:\n{done.stderr}")
         with open(out.name, encoding="utf-8") as f:
             report = json.load(f)
-    times = {}
+    times = {}  # (name, clock): time
     for bench in report["benchmarks"]:
         if bench.get("error_occurred"):
             sys.exit(f"{os.path.basename(path)}: {bench['name']}: {bench.get('error_message')}")
         if bench.get("run_type") != "iteration":
             continue
         name = bench["run_name"]
-        times[name] = min(times.get(name, float("inf")), bench["real_time"])
+        for clock in ("real", "cpu"):
+            key = (name, clock)
+            times[key] = min(times.get(key, float("inf")), bench[clock + "_time"])
         UNITS[name] = bench["time_unit"]
     return times
 
@@ -167,7 +173,7 @@ def main():
         runtime = os.path.join(work, "runtime")
         os.mkdir(runtime, 0o700)
         base_env = dict(os.environ, XDG_RUNTIME_DIR=runtime, LC_ALL="cs_CZ.UTF-8")
-        for platform in args.platforms.split(","):
+        for platform in filter(None, args.platforms.split(",")):
             xvfb = None
             env = dict(base_env)
             if platform == "offscreen":
@@ -202,12 +208,13 @@ def main():
     for name in executables:
         for _ in range(args.runs):
             runs[name].append(run_google_benchmark(os.path.join(bench_dir, name), args.repetitions))
-    for figure, goal, executable, subject, reference in GOOGLE_FIGURES:
-        ratios = [r[subject] / r[reference] for r in runs[executable]]
+    for figure, goal, executable, subject, reference, clock in GOOGLE_FIGURES:
+        ratios = [r[(subject, clock)] / r[(reference, clock)] for r in runs[executable]]
         rows.append((figure, goal, ratios))
         last = runs[executable][-1]
-        notes.append(f"{short_name(subject)} {last[subject]:.4g} {UNITS[subject]}, "
-                     f"{short_name(reference)} {last[reference]:.4g} {UNITS[reference]} (last run, fastest repetition)")
+        notes.append(f"{short_name(subject)} {last[(subject, clock)]:.4g} {UNITS[subject]}, "
+                     f"{short_name(reference)} {last[(reference, clock)]:.4g} {UNITS[reference]} "
+                     f"({clock} time, last run, fastest repetition)")
 
     print(f"{args.runs} runs each; ratio = program / reference in the same run; "
           f"pass when the median is within the goal\n")
