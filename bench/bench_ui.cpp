@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -30,8 +31,13 @@ QTemporaryDir* g_dir = nullptr;
 qsizetype g_lineCount = 0;
 
 QString PathIn(const QString& name) { return g_dir->filePath(name); }
-QString RegistryPath(int files) { return PathIn(QStringLiteral("registr%1.ini").arg(files)); }
+QString RegistryPath(int files, bool sorted)
+{
+    return PathIn(QStringLiteral("registr%1%2.ini").arg(files).arg(sorted ? "-serazeny" : ""));
+}
 QString ViewerRegistryPath() { return PathIn(QStringLiteral("prohlizec.ini")); }
+// Registers only a short log, so that showing the windows costs little.
+QString SetupRegistryPath() { return PathIn(QStringLiteral("uvod.ini")); }
 
 // The viewer against a bare text box of the same size given the same text.
 // Both end with the box painted, so that the text really is on screen.
@@ -51,7 +57,7 @@ void Viewer_Prohlizec(benchmark::State& state)
 
 void Viewer_BarePlainTextEdit(benchmark::State& state)
 {
-    const QString text = ReadLogFile(kBigLog).join(QLatin1Char('\n'));
+    const QString text = ReadLogText(kBigLog);
     QPlainTextEdit edit;
     edit.setGeometry(Prohlizec->Memo1->geometry());
     edit.show();
@@ -61,24 +67,32 @@ void Viewer_BarePlainTextEdit(benchmark::State& state)
     }
 }
 
-// The settings dialog's activation reads the registry and refills its list.
+// The settings dialog's activation reads the registry and refills its list,
+// in the order of the file or, with sorting on, alphabetical.
 
-void Registry_Activation(benchmark::State& state)
+void Activation(benchmark::State& state, bool sorted)
 {
-    SetSettingsFilePathOverride(RegistryPath(static_cast<int>(state.range(0))));
+    const int files = static_cast<int>(state.range(0));
+    SetSettingsFilePathOverride(RegistryPath(files, sorted));
+    Nastaveni->FormActivate(); // takes up this registry's sorting option
     for (auto _ : state) {
         Nastaveni->FormActivate();
         Nastaveni->ListBox1->viewport()->repaint();
     }
-    if (Nastaveni->ListBox1->count() != state.range(0))
+    if (Nastaveni->ListBox1->count() != files || Nastaveni->CheckBox1->isChecked() != sorted)
         state.SkipWithError("the list does not hold the registry");
 }
 
+void Registry_Activation(benchmark::State& state) { Activation(state, false); }
+void Registry_ActivationSorted(benchmark::State& state) { Activation(state, true); }
+
 } // namespace
 
-BENCHMARK(Viewer_Prohlizec)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(Viewer_BarePlainTextEdit)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Seconds per showing: one repetition each is enough, and keeps a run short.
+BENCHMARK(Viewer_Prohlizec)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(1);
+BENCHMARK(Viewer_BarePlainTextEdit)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(1);
 BENCHMARK(Registry_Activation)->Arg(10000)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Registry_ActivationSorted)->Arg(10000)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -105,13 +119,16 @@ int main(int argc, char** argv)
 
     WriteBigLogFile(PathIn(kBigLog), kRecordLines);
     g_lineCount = ReadLogFile(kBigLog).size();
-    WriteRegistry(RegistryPath(1000), 1000);
-    WriteRegistry(RegistryPath(10000), 10000);
-    {
-        TIniFile ini(ViewerRegistryPath());
-        ini.WriteString(QStringLiteral("Soubory"), kBigLog, QStringLiteral("Jiří Dvořák"));
+    for (const int files : {1000, 10000}) {
+        WriteRegistry(RegistryPath(files, false), files);
+        WriteRegistry(RegistryPath(files, true), files);
+        TIniFile(RegistryPath(files, true)).WriteBool(QStringLiteral("Nastaveni programu"),
+                                                      QStringLiteral("Abecedni razeni"), true);
     }
-    SetSettingsFilePathOverride(ViewerRegistryPath());
+    TIniFile(ViewerRegistryPath()).WriteString(QStringLiteral("Soubory"), kBigLog, QStringLiteral("Jiří Dvořák"));
+    WriteBigLogFile(PathIn(QStringLiteral("maly.log")), 3);
+    TIniFile(SetupRegistryPath()).WriteString(QStringLiteral("Soubory"), QStringLiteral("maly.log"), QString());
+    SetSettingsFilePathOverride(SetupRegistryPath());
     CreateApplicationWindows();
     // As the user meets them: the dialog on its file tab, the viewer beside it.
     Nastaveni->PageControl1->setCurrentIndex(1);

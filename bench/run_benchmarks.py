@@ -7,53 +7,79 @@ moves both and not their ratio. Every run gives one ratio per figure; the
 table shows the least, the median and the largest of them. A figure passes
 when its median ratio is within the goal.
 
-Usage: run_benchmarks.py BUILD_DIR [--runs N] [--launches N] [--platforms offscreen,xvfb]
+Usage: run_benchmarks.py BUILD_DIR [--runs N] [--launches N] [--repetitions N]
+                         [--platforms offscreen,xvfb]
 """
 
 import argparse
 import json
 import os
-import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
-# (figure, goal, executable, subject benchmark, reference benchmark)
+# (figure, goal, executable, subject benchmark, reference benchmark, clock).
+# Work that only computes is timed by the process's CPU time, which another
+# program busy on the same cores inflates far less than the wall clock; work
+# that waits for the disk (the settings file is synced before it replaces
+# the old one) is timed by the wall clock.
 GOOGLE_FIGURES = [
     ("Append a record: 100 MB log vs empty log", 1.2,
-     "bench_storage", "Append_HundredMegabytes/real_time", "Append_Empty/real_time"),
+     "bench_storage", "Append_HundredMegabytes/real_time", "Append_Empty/real_time", "real"),
     ("ReadLogFile, 1,000,000 lines vs read in one go + decode", 3.0,
-     "bench_storage", "Read_ReadLogFile/real_time", "Read_OneGoAndDecode/real_time"),
+     "bench_storage", "Read_ReadLogFile/real_time", "Read_OneGoAndDecode/real_time", "cpu"),
     ("Log viewer showing that file vs bare QPlainTextEdit", 1.5,
-     "bench_ui", "Viewer_Prohlizec/real_time", "Viewer_BarePlainTextEdit/real_time"),
+     "bench_ui", "Viewer_Prohlizec/repeats:1/real_time", "Viewer_BarePlainTextEdit/repeats:1/real_time", "cpu"),
     ("Registry 10,000 vs 1,000 files: listing", 12.0,
-     "bench_storage", "Registry_List/10000/real_time", "Registry_List/1000/real_time"),
+     "bench_storage", "Registry_List/10000/real_time", "Registry_List/1000/real_time", "cpu"),
     ("Registry 10,000 vs 1,000 files: adding", 12.0,
-     "bench_storage", "Registry_Add/10000/real_time", "Registry_Add/1000/real_time"),
+     "bench_storage", "Registry_Add/10000/real_time", "Registry_Add/1000/real_time", "real"),
     ("Registry 10,000 vs 1,000 files: deleting", 12.0,
-     "bench_storage", "Registry_Delete/10000/real_time", "Registry_Delete/1000/real_time"),
+     "bench_storage", "Registry_Delete/10000/real_time", "Registry_Delete/1000/real_time", "real"),
     ("Registry 10,000 vs 1,000 files: settings dialog activation", 12.0,
-     "bench_ui", "Registry_Activation/10000/real_time", "Registry_Activation/1000/real_time"),
+     "bench_ui", "Registry_Activation/10000/real_time", "Registry_Activation/1000/real_time", "cpu"),
+    ("Registry 10,000 vs 1,000 files: activation with sorting on", 12.0,
+     "bench_ui", "Registry_ActivationSorted/10000/real_time", "Registry_ActivationSorted/1000/real_time", "cpu"),
     ("EvaluateBmi vs two std::from_chars", 3.0,
-     "bench_core", "Bmi_EvaluateBmi", "Bmi_FromChars"),
+     "bench_core", "Bmi_EvaluateBmi", "Bmi_FromChars", "cpu"),
 ]
 
 STARTUP_GOAL = 1.15
+UNITS = {}  # benchmark name: the unit of its times
 
 
-def run_google_benchmark(path):
-    """One run of a Google Benchmark program: real time per benchmark name."""
+def short_name(name):
+    return name.replace("/repeats:1", "").replace("/real_time", "")
+
+
+def run_google_benchmark(path, repetitions):
+    """One run of a Google Benchmark program: real time per benchmark name.
+
+    Each benchmark is repeated, the repetitions of all benchmarks shuffled
+    together, so that a subject and its reference take turns; noise only
+    ever adds time, so the fastest repetition of each stands for it."""
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
-        subprocess.run([path, "--benchmark_out=" + out.name, "--benchmark_out_format=json"],
-                       check=True, stdout=subprocess.DEVNULL)
-        report = json.load(open(out.name, encoding="utf-8"))
-    times = {}
+        done = subprocess.run([path, "--benchmark_out=" + out.name, "--benchmark_out_format=json",
+                               f"--benchmark_repetitions={repetitions}",
+                               "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=0.3"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if done.returncode != 0:
+            sys.exit(f"{os.path.basename(path)} failed:\n{done.stderr}")
+        with open(out.name, encoding="utf-8") as f:
+            report = json.load(f)
+    times = {}  # (name, clock): time
     for bench in report["benchmarks"]:
         if bench.get("error_occurred"):
             sys.exit(f"{os.path.basename(path)}: {bench['name']}: {bench.get('error_message')}")
-        times[bench["name"]] = bench["real_time"]
+        if bench.get("run_type") != "iteration":
+            continue
+        name = bench["run_name"]
+        for clock in ("real", "cpu"):
+            key = (name, clock)
+            times[key] = min(times.get(key, float("inf")), bench[clock + "_time"])
+        UNITS[name] = bench["time_unit"]
     return times
 
 
@@ -126,6 +152,8 @@ def main():
     parser.add_argument("--runs", type=int, default=5, help="runs per figure (default 5)")
     parser.add_argument("--launches", type=int, default=15,
                         help="launches of each start-up program per run (default 15)")
+    parser.add_argument("--repetitions", type=int, default=3,
+                        help="repetitions of each Google benchmark per run (default 3)")
     parser.add_argument("--platforms", default="offscreen,xvfb")
     args = parser.parse_args()
 
@@ -145,7 +173,7 @@ def main():
         runtime = os.path.join(work, "runtime")
         os.mkdir(runtime, 0o700)
         base_env = dict(os.environ, XDG_RUNTIME_DIR=runtime, LC_ALL="cs_CZ.UTF-8")
-        for platform in args.platforms.split(","):
+        for platform in filter(None, args.platforms.split(",")):
             xvfb = None
             env = dict(base_env)
             if platform == "offscreen":
@@ -179,13 +207,14 @@ def main():
     runs = {name: [] for name in executables}
     for name in executables:
         for _ in range(args.runs):
-            runs[name].append(run_google_benchmark(os.path.join(bench_dir, name)))
-    for figure, goal, executable, subject, reference in GOOGLE_FIGURES:
-        ratios = [r[subject] / r[reference] for r in runs[executable]]
+            runs[name].append(run_google_benchmark(os.path.join(bench_dir, name), args.repetitions))
+    for figure, goal, executable, subject, reference, clock in GOOGLE_FIGURES:
+        ratios = [r[(subject, clock)] / r[(reference, clock)] for r in runs[executable]]
         rows.append((figure, goal, ratios))
         last = runs[executable][-1]
-        notes.append(f"{subject.split('/real_time')[0]} {last[subject]:.4g}, "
-                     f"{reference.split('/real_time')[0]} {last[reference]:.4g} (last run, benchmark units)")
+        notes.append(f"{short_name(subject)} {last[(subject, clock)]:.4g} {UNITS[subject]}, "
+                     f"{short_name(reference)} {last[(reference, clock)]:.4g} {UNITS[reference]} "
+                     f"({clock} time, last run, fastest repetition)")
 
     print(f"{args.runs} runs each; ratio = program / reference in the same run; "
           f"pass when the median is within the goal\n")

@@ -96,28 +96,166 @@ int HexDigit(QChar c)
 // The file as the dialect sees it. Windows-1250 is a single-byte code page
 // that keeps ASCII in place, so the structure ("[", "]", "=", ";", blanks,
 // line ends) is found on the raw bytes, and a line is only a set of offsets
-// into them: parsing allocates nothing per line, and a name or value is
-// decoded only when an operation looks at it. A registry of thousands of
-// files thus costs one pass over its bytes, not a string per line. The raw
-// bytes stay at hand so that a write regenerates just one line.
+// into them: reading a line allocates nothing, and a name or value is decoded
+// only when an operation looks at it. A registry of thousands of files thus
+// costs one pass over its bytes, not a string per line.
+struct IniLine {
+    enum Kind { Blank, Comment, Header, Entry, Other };
+    qsizetype begin = 0; // first byte of the line
+    qsizetype end = 0;   // one past its last byte before the line end
+    qsizetype next = 0;  // first byte of the following line
+    Kind kind = Other;
+    qsizetype nameBegin = 0; // section name or key, trimmed, as in the file
+    qsizetype nameEnd = 0;
+    qsizetype valueBegin = 0; // entry value, trimmed and unquoted
+    qsizetype valueEnd = 0;
+
+    // Lines that a new key is placed after: anything but blank lines and
+    // comments, which belong to whatever follows them.
+    bool holdsContent() const { return kind != Blank && kind != Comment; }
+};
+
+// Hands out the lines of the file one after another.
+class IniLineReader {
+public:
+    explicit IniLineReader(const QByteArray& bytes) : m_data(bytes.constData()), m_size(bytes.size()) { }
+
+    bool Next(IniLine& line)
+    {
+        if (m_pos >= m_size)
+            return false;
+        line = IniLine();
+        line.begin = m_pos;
+        while (m_pos < m_size && m_data[m_pos] != '\r' && m_data[m_pos] != '\n')
+            ++m_pos;
+        line.end = m_pos;
+        if (m_pos < m_size)
+            m_pos += (m_data[m_pos] == '\r' && m_pos + 1 < m_size && m_data[m_pos + 1] == '\n') ? 2 : 1;
+        line.next = m_pos;
+        Classify(line);
+        return true;
+    }
+
+private:
+    // Narrows [from, to) to leave out blanks on both sides.
+    void TrimBlanks(qsizetype& from, qsizetype& to) const
+    {
+        while (from < to && IsBlank(m_data[from]))
+            ++from;
+        while (to > from && IsBlank(m_data[to - 1]))
+            --to;
+    }
+
+    void Classify(IniLine& line) const
+    {
+        qsizetype first = line.begin;
+        while (first < line.end && IsBlank(m_data[first]))
+            ++first;
+        if (first == line.end) {
+            line.kind = IniLine::Blank;
+        } else if (m_data[first] == '[') {
+            // The name ends at the first "]"; without one it runs to the end.
+            qsizetype close = first + 1;
+            while (close < line.end && m_data[close] != ']')
+                ++close;
+            line.kind = IniLine::Header;
+            line.nameBegin = first + 1;
+            line.nameEnd = close;
+            TrimBlanks(line.nameBegin, line.nameEnd);
+        } else if (m_data[first] == ';') {
+            line.kind = IniLine::Comment;
+        } else {
+            qsizetype eq = first;
+            while (eq < line.end && m_data[eq] != '=')
+                ++eq;
+            if (eq == line.end) {
+                line.kind = IniLine::Other;
+                return;
+            }
+            line.kind = IniLine::Entry;
+            line.nameBegin = line.begin;
+            line.nameEnd = eq;
+            TrimBlanks(line.nameBegin, line.nameEnd);
+            line.valueBegin = eq + 1;
+            line.valueEnd = line.end;
+            TrimBlanks(line.valueBegin, line.valueEnd);
+            // One pair of like quotes around two or more characters goes.
+            if (line.valueEnd - line.valueBegin >= 2) {
+                const char quote = m_data[line.valueBegin];
+                if ((quote == '"' || quote == '\'') && m_data[line.valueEnd - 1] == quote) {
+                    ++line.valueBegin;
+                    --line.valueEnd;
+                }
+            }
+        }
+    }
+
+    const char* m_data;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
+};
+
+QString NameOf(const QByteArray& bytes, const IniLine& line)
+{
+    return DecodeCp1250(bytes.constData() + line.nameBegin, line.nameEnd - line.nameBegin);
+}
+
+QString ValueOf(const QByteArray& bytes, const IniLine& line)
+{
+    return DecodeCp1250(bytes.constData() + line.valueBegin, line.valueEnd - line.valueBegin);
+}
+
+char16_t AsciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
+}
+
+// Names match without regard to case, as QString compares them. That
+// comparison folds one UTF-16 unit at a time and Windows-1250 decodes one
+// byte to one unit, so names of different lengths never match, and where
+// both sides are ASCII folding is ASCII's: most names are settled without
+// decoding them.
+bool HasName(const QByteArray& bytes, const IniLine& line, const QString& name)
+{
+    const qsizetype size = line.nameEnd - line.nameBegin;
+    if (size != name.size())
+        return false;
+    const char* raw = bytes.constData() + line.nameBegin;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(raw[i]);
+        const char16_t unit = name[i].unicode();
+        if (byte >= 0x80 || unit >= 0x80)
+            return SameName(NameOf(bytes, line), name);
+        if (AsciiLower(byte) != AsciiLower(unit))
+            return false;
+    }
+    return true;
+}
+
+// What a read needs: the entries of a section, met in one pass over the
+// file without keeping its lines. Only the first section of a name counts,
+// so the pass ends at the header after it. `onEntry` returns true to stop.
+template <typename OnEntry>
+void ForEachEntry(const QByteArray& bytes, const QString& section, OnEntry onEntry)
+{
+    IniLineReader reader(bytes);
+    IniLine line;
+    bool inSection = false;
+    while (reader.Next(line)) {
+        if (line.kind == IniLine::Header) {
+            if (inSection)
+                return;
+            inSection = HasName(bytes, line, section);
+        } else if (inSection && line.kind == IniLine::Entry && onEntry(line)) {
+            return;
+        }
+    }
+}
+
+// What a write needs: all lines at hand, so that it can regenerate one line
+// or place a new one and keep every other byte.
 class IniText {
 public:
-    struct Line {
-        enum Kind { Blank, Comment, Header, Entry, Other };
-        qsizetype begin = 0; // first byte of the line
-        qsizetype end = 0;   // one past its last byte before the line end
-        qsizetype next = 0;  // first byte of the following line
-        Kind kind = Other;
-        qsizetype nameBegin = 0; // section name or key, trimmed, as in the file
-        qsizetype nameEnd = 0;
-        qsizetype valueBegin = 0; // entry value, trimmed and unquoted
-        qsizetype valueEnd = 0;
-
-        // Lines that a new key is placed after: anything but blank lines and
-        // comments, which belong to whatever follows them.
-        bool holdsContent() const { return kind != Blank && kind != Comment; }
-    };
-
     // A section is its header line and the lines up to the next header.
     struct Section {
         qsizetype header = -1;
@@ -125,28 +263,29 @@ public:
         bool found() const { return header >= 0; }
     };
 
-    explicit IniText(QByteArray bytes) : m_bytes(std::move(bytes)) { Parse(); }
+    explicit IniText(QByteArray bytes) : m_bytes(std::move(bytes))
+    {
+        IniLineReader reader(m_bytes);
+        IniLine line;
+        while (reader.Next(line))
+            m_lines.append(line);
+    }
 
     const QByteArray& bytes() const { return m_bytes; }
-    const QList<Line>& lines() const { return m_lines; }
+    const QList<IniLine>& lines() const { return m_lines; }
 
-    QByteArray RawName(const Line& line) const { return m_bytes.mid(line.nameBegin, line.nameEnd - line.nameBegin); }
-    QString Name(const Line& line) const
+    QByteArray RawName(const IniLine& line) const
     {
-        return DecodeCp1250(m_bytes.constData() + line.nameBegin, line.nameEnd - line.nameBegin);
-    }
-    QString Value(const Line& line) const
-    {
-        return DecodeCp1250(m_bytes.constData() + line.valueBegin, line.valueEnd - line.valueBegin);
+        return m_bytes.mid(line.nameBegin, line.nameEnd - line.nameBegin);
     }
 
     // Only the first section of a name counts; later ones are invisible.
     Section FindSection(const QString& name) const
     {
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
-            if (m_lines[i].kind == Line::Header && HasName(m_lines[i], name)) {
+            if (m_lines[i].kind == IniLine::Header && HasName(m_bytes, m_lines[i], name)) {
                 qsizetype end = i + 1;
-                while (end < m_lines.size() && m_lines[end].kind != Line::Header)
+                while (end < m_lines.size() && m_lines[end].kind != IniLine::Header)
                     ++end;
                 return {i, end};
             }
@@ -160,112 +299,15 @@ public:
         if (!section.found())
             return -1;
         for (qsizetype i = section.header + 1; i < section.end; ++i) {
-            if (m_lines[i].kind == Line::Entry && HasName(m_lines[i], key))
+            if (m_lines[i].kind == IniLine::Entry && HasName(m_bytes, m_lines[i], key))
                 return i;
         }
         return -1;
     }
 
 private:
-    // Names match without regard to case, as QString compares them. That
-    // comparison folds one UTF-16 unit at a time and Windows-1250 decodes one
-    // byte to one unit, so names of different lengths never match, and where
-    // both sides are ASCII folding is ASCII's: most names are settled
-    // without decoding them.
-    bool HasName(const Line& line, const QString& name) const
-    {
-        const qsizetype size = line.nameEnd - line.nameBegin;
-        if (size != name.size())
-            return false;
-        const char* raw = m_bytes.constData() + line.nameBegin;
-        for (qsizetype i = 0; i < size; ++i) {
-            const auto byte = static_cast<unsigned char>(raw[i]);
-            const char16_t unit = name[i].unicode();
-            if (byte >= 0x80 || unit >= 0x80)
-                return SameName(Name(line), name);
-            if (AsciiLower(byte) != AsciiLower(unit))
-                return false;
-        }
-        return true;
-    }
-
-    static char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c; }
-
-    void Parse()
-    {
-        const char* data = m_bytes.constData();
-        const qsizetype size = m_bytes.size();
-        qsizetype pos = 0;
-        while (pos < size) {
-            Line line;
-            line.begin = pos;
-            while (pos < size && data[pos] != '\r' && data[pos] != '\n')
-                ++pos;
-            line.end = pos;
-            if (pos < size)
-                pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
-            line.next = pos;
-            Classify(line);
-            m_lines.append(line);
-        }
-    }
-
-    // Narrows [from, to) to leave out blanks on both sides.
-    void TrimBlanks(qsizetype& from, qsizetype& to) const
-    {
-        while (from < to && IsBlank(m_bytes[from]))
-            ++from;
-        while (to > from && IsBlank(m_bytes[to - 1]))
-            --to;
-    }
-
-    void Classify(Line& line) const
-    {
-        const char* data = m_bytes.constData();
-        qsizetype first = line.begin;
-        while (first < line.end && IsBlank(data[first]))
-            ++first;
-        if (first == line.end) {
-            line.kind = Line::Blank;
-        } else if (data[first] == '[') {
-            // The name ends at the first "]"; without one it runs to the end.
-            qsizetype close = first + 1;
-            while (close < line.end && data[close] != ']')
-                ++close;
-            line.kind = Line::Header;
-            line.nameBegin = first + 1;
-            line.nameEnd = close;
-            TrimBlanks(line.nameBegin, line.nameEnd);
-        } else if (data[first] == ';') {
-            line.kind = Line::Comment;
-        } else {
-            qsizetype eq = first;
-            while (eq < line.end && data[eq] != '=')
-                ++eq;
-            if (eq == line.end) {
-                line.kind = Line::Other;
-                return;
-            }
-            line.kind = Line::Entry;
-            line.nameBegin = line.begin;
-            line.nameEnd = eq;
-            TrimBlanks(line.nameBegin, line.nameEnd);
-            line.valueBegin = eq + 1;
-            line.valueEnd = line.end;
-            TrimBlanks(line.valueBegin, line.valueEnd);
-            // One pair of like quotes around two or more characters goes.
-            if (line.valueEnd - line.valueBegin >= 2) {
-                const char quote = data[line.valueBegin];
-                if ((quote == '"' || quote == '\'') && data[line.valueEnd - 1] == quote) {
-                    ++line.valueBegin;
-                    --line.valueEnd;
-                }
-            }
-        }
-    }
-
     QByteArray m_bytes;
-    QList<Line> m_lines;
+    QList<IniLine> m_lines;
 };
 
 QByteArray LocalPath(const QString& path)
@@ -274,12 +316,12 @@ QByteArray LocalPath(const QString& path)
 }
 
 // Reads never fail: a file that is missing or cannot be read is empty.
-IniText LoadForReading(const QString& path)
+QByteArray LoadForReading(const QString& path)
 {
     QByteArray bytes;
     if (ReadWholeFile(LocalPath(path), bytes) != 0)
         bytes.clear();
-    return IniText(std::move(bytes));
+    return bytes;
 }
 
 // Before a write, though, a file that exists but cannot be read must not be
@@ -420,11 +462,16 @@ TIniFile::TIniFile(QString fileName) : m_fileName(std::move(fileName)) { }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    const IniText ini = LoadForReading(m_fileName);
-    const qsizetype index = ini.FindKey(ini.FindSection(TrimSpaces(section)), TrimSpaces(key));
-    if (index < 0)
-        return defaultValue;
-    return ini.Value(ini.lines()[index]);
+    const QByteArray bytes = LoadForReading(m_fileName);
+    const QString keyName = TrimSpaces(key);
+    QString value = defaultValue;
+    ForEachEntry(bytes, TrimSpaces(section), [&](const IniLine& line) {
+        if (!HasName(bytes, line, keyName))
+            return false;
+        value = ValueOf(bytes, line);
+        return true;
+    });
+    return value;
 }
 
 std::int32_t TIniFile::ReadInteger(const QString& section, const QString& key, std::int32_t defaultValue) const
@@ -455,7 +502,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     WriteLock lock(m_fileName);
     const IniText ini = LoadForWriting(m_fileName);
     const QByteArray& old = ini.bytes();
-    const QList<IniText::Line>& lines = ini.lines();
+    const QList<IniLine>& lines = ini.lines();
     const IniText::Section found = ini.FindSection(sectionName);
 
     QByteArray result;
@@ -466,7 +513,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
         result += '[' + rawSection + "]\r\n" + rawKey + '=' + rawValue + "\r\n";
     } else if (const qsizetype index = ini.FindKey(found, keyName); index >= 0) {
         // The key keeps the spelling it already has in the file.
-        const IniText::Line& line = lines[index];
+        const IniLine& line = lines[index];
         result = old.left(line.begin) + ini.RawName(line) + '=' + rawValue + "\r\n" + old.mid(line.next);
     } else {
         // After the section's last entry, so that blank lines and comments
@@ -476,7 +523,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
             if (lines[i].holdsContent())
                 anchor = i;
         }
-        const IniText::Line& after = lines[anchor];
+        const IniLine& after = lines[anchor];
         result = old.left(after.next);
         if (after.next == after.end)
             result += "\r\n";
@@ -497,29 +544,21 @@ void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
 
 QStringList TIniFile::ReadSection(const QString& section) const
 {
-    const IniText ini = LoadForReading(m_fileName);
-    const IniText::Section found = ini.FindSection(TrimSpaces(section));
+    const QByteArray bytes = LoadForReading(m_fileName);
     QStringList keys;
-    if (!found.found())
-        return keys;
-    for (qsizetype i = found.header + 1; i < found.end; ++i) {
-        if (ini.lines()[i].kind == IniText::Line::Entry)
-            keys.append(ini.Name(ini.lines()[i]));
-    }
+    ForEachEntry(bytes, TrimSpaces(section), [&](const IniLine& line) {
+        keys.append(NameOf(bytes, line));
+        return false;
+    });
     return keys;
 }
 
 bool TIniFile::SectionExists(const QString& section) const
 {
-    const IniText ini = LoadForReading(m_fileName);
-    const IniText::Section found = ini.FindSection(TrimSpaces(section));
-    if (!found.found())
-        return false;
-    for (qsizetype i = found.header + 1; i < found.end; ++i) {
-        if (ini.lines()[i].kind == IniText::Line::Entry)
-            return true;
-    }
-    return false;
+    const QByteArray bytes = LoadForReading(m_fileName);
+    bool exists = false;
+    ForEachEntry(bytes, TrimSpaces(section), [&](const IniLine&) { return exists = true; });
+    return exists;
 }
 
 void TIniFile::DeleteKey(const QString& section, const QString& key)
@@ -529,8 +568,10 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
     // Look first without the lock: deleting what is not there must neither
     // create nor rewrite the file.
     {
-        const IniText ini = LoadForReading(m_fileName);
-        if (ini.FindKey(ini.FindSection(sectionName), keyName) < 0)
+        const QByteArray bytes = LoadForReading(m_fileName);
+        bool present = false;
+        ForEachEntry(bytes, sectionName, [&](const IniLine& line) { return present = HasName(bytes, line, keyName); });
+        if (!present)
             return;
     }
     // Deleting reports nothing, whatever goes wrong.
@@ -540,7 +581,7 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
         const qsizetype index = ini.FindKey(ini.FindSection(sectionName), keyName);
         if (index < 0)
             return;
-        const IniText::Line& line = ini.lines()[index];
+        const IniLine& line = ini.lines()[index];
         const QByteArray& old = ini.bytes();
         // Taking the line out whole could put a lone CR (the end of the line
         // before) right in front of an LF (the end of an empty line after),

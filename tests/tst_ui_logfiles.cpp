@@ -13,6 +13,8 @@
 #include "Unit6.h"
 #include "Unit7.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +28,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -105,6 +109,7 @@ private slots:
     void viewerTakesNoTyping();
     void deleteEntries();
     void sorting();
+    void sortOrderOfManyNames();
     void colourChangeCancelled();
     void colourChangeStoredAndRestored();
     void colourDialogRemembersLastConfirmed();
@@ -441,6 +446,32 @@ void TestLogFileWindows::sorting()
         QCOMPARE(Items(Nastaveni->ListBox1), (QStringList{"Alfa.log", "hora.log", "chata.log", "zeta.log"}));
     });
     QVERIFY(env->ReadBytes(env->SettingsPath()).endsWith("Abecedni razeni=0\r\n"));
+}
+
+// Long lists are sorted through collation keys; the order must be the one
+// the name comparison gives, ties and empty names included.
+void TestLogFileWindows::sortOrderOfManyNames()
+{
+    QStringList names{"", "a", "A", QStringLiteral("á"), "ch", "h", "c", QStringLiteral("č"), "cz", "10.log",
+                      "9.log", "09.log", "2.log", "Alfa.log", "alfa.log", "ALFA.log", "alfa.log", "",
+                      QStringLiteral("Žluť.log"), QStringLiteral("žluť.log"), "zeta.log", " x", "_x", "-x", ".x",
+                      "a10b", "a9b", "a 9b", QStringLiteral("ďáblík"), QStringLiteral("Chata"), "chata"};
+    const QString letters = QStringLiteral("aAcChHzZčČřŘšŠáéěíů019 _-.");
+    quint32 state = 12345;
+    for (int i = 0; i < 600; ++i) {
+        QString name;
+        const int length = static_cast<int>(state % 7);
+        for (int k = 0; k < length; ++k) {
+            state = state * 1103515245u + 12345u;
+            name += letters[static_cast<qsizetype>((state >> 16) % letters.size())];
+        }
+        state = state * 1103515245u + 12345u;
+        names << name;
+    }
+    QStringList expected = names;
+    std::stable_sort(expected.begin(), expected.end(), FileNameLess);
+    SortFileNames(names);
+    QCOMPARE(names, expected);
 }
 
 void TestLogFileWindows::colourChangeCancelled()

@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <numeric>
+#include <vector>
 
 TNastaveni* Nastaveni = nullptr;
 
@@ -35,7 +37,9 @@ const QString kSorting = QStringLiteral("Abecedni razeni");
 const QString kMainForm = QStringLiteral("Hlavni formular");
 } // namespace
 
-bool FileNameLess(const QString& a, const QString& b)
+namespace {
+
+const QCollator& FileNameCollator()
 {
     static const QCollator collator = [] {
         QCollator c{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
@@ -43,8 +47,42 @@ bool FileNameLess(const QString& a, const QString& b)
         c.setNumericMode(true);
         return c;
     }();
-    const int order = collator.compare(a, b);
+    return collator;
+}
+
+} // namespace
+
+bool FileNameLess(const QString& a, const QString& b)
+{
+    const int order = FileNameCollator().compare(a, b);
     return order != 0 ? order < 0 : a < b;
+}
+
+void SortFileNames(QStringList& names)
+{
+    // Each comparison through the collator works both names out anew, about
+    // fourteen times per name for a registry of ten thousand. A collation key
+    // is worked out once per name, and keys compare as the collator compares
+    // the names, so the order is the one FileNameLess gives.
+    const QCollator& collator = FileNameCollator();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(names.size());
+    for (const QString& name : names)
+        keys.push_back(collator.sortKey(name));
+    std::vector<qsizetype> order(names.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        // The collator puts an empty name first without asking for its key.
+        const bool aEmpty = names[a].isEmpty();
+        const bool bEmpty = names[b].isEmpty();
+        const int byKey = aEmpty || bEmpty ? int(bEmpty) - int(aEmpty) : keys[a].compare(keys[b]);
+        return byKey != 0 ? byKey < 0 : names[a] < names[b];
+    });
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const qsizetype i : order)
+        sorted.append(std::move(names[i]));
+    names = std::move(sorted);
 }
 
 TNastaveni::TNastaveni(QWidget* parent)
@@ -111,7 +149,7 @@ void TNastaveni::LoadFileList()
 {
     QStringList names = TIniFile(SettingsFilePath()).ReadSection(kFiles);
     if (m_sorted)
-        std::stable_sort(names.begin(), names.end(), FileNameLess);
+        SortFileNames(names);
     ListBox1->clear();
     ListBox1->addItems(names);
 }
@@ -123,7 +161,7 @@ void TNastaveni::SortList()
     QStringList names;
     for (int i = 0; i < ListBox1->count(); ++i)
         names << ListBox1->item(i)->text();
-    std::stable_sort(names.begin(), names.end(), FileNameLess);
+    SortFileNames(names);
     ListBox1->clear();
     ListBox1->addItems(names);
     if (row >= 0 && row < ListBox1->count())
