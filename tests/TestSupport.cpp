@@ -3,10 +3,15 @@
 #include "Application.h"
 #include "Encoding.h"
 #include "SettingsPath.h"
+#include "Unit1.h"
+#include "EnhancedEdit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -110,4 +115,40 @@ std::shared_ptr<bool> WhenModal(const QString& objectName, std::function<void(QW
     });
     timer->start();
     return ran;
+}
+
+void Compute(const QString& height, const QString& weight)
+{
+    Form1->Edit1->setText(height);
+    Form1->Edit2->setText(weight);
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+}
+
+bool Activate(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window->windowHandle(); });
+}
+
+QStringList Items(const QListWidget* list)
+{
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text();
+    return names;
+}
+
+QStringList Items(const QComboBox* box)
+{
+    QStringList names;
+    for (int i = 0; i < box->count(); ++i)
+        names << box->itemText(i);
+    return names;
+}
+
+QByteArray NovakHeader()
+{
+    return Cp1250("Exportní soubor programu Quoralix\r\n\r\nInformace o uživateli:\r\nJméno: Jan\r\n"
+                  "Příjmení: Novák\r\n\r\n******************************************\r\n"
+                  "Uložená data a hodnoty měření:\r\n\r\n");
 }

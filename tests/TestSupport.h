@@ -8,6 +8,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class QComboBox;
+class QListWidget;
+
 #include <functional>
 #include <memory>
 
@@ -52,6 +55,22 @@ private:
 // that blocks).
 // Returns a flag that turns true when the action ran.
 std::shared_ptr<bool> WhenModal(const QString& objectName, std::function<void(QWidget*)> action);
+
+// The helpers below drive the program's windows, which must exist.
+
+// Types both texts into the main window's boxes and presses "Vypočti".
+void Compute(const QString& height, const QString& weight);
+
+// Makes the window the focus window and waits until it is; its activation
+// handler has run by then. (A window whose owner is active counts as active
+// for QWidget, so waiting for isActiveWindow() would not be enough.)
+bool Activate(QWidget* window);
+
+QStringList Items(const QListWidget* list);
+QStringList Items(const QComboBox* box);
+
+// The header of a log file made for Jan Novák.
+QByteArray NovakHeader();
 
 // A Windows-1250 byte string from UTF-8 source text.
 QByteArray Cp1250(const char* utf8);

@@ -36,30 +36,7 @@
 
 namespace {
 
-const QByteArray kHeader = Cp1250("Exportní soubor programu Quoralix\r\n\r\nInformace o uživateli:\r\nJméno: Jan\r\n"
-                                  "Příjmení: Novák\r\n\r\n******************************************\r\n"
-                                  "Uložená data a hodnoty měření:\r\n\r\n");
-
-QStringList Items(const QListWidget* list)
-{
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i)
-        names << list->item(i)->text();
-    return names;
-}
-
-void Compute(const QString& height, const QString& weight)
-{
-    Form1->Edit1->setText(height);
-    Form1->Edit2->setText(weight);
-    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-}
-
-bool Activate(QWidget* window)
-{
-    window->activateWindow();
-    return QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window->windowHandle(); });
-}
+const QByteArray kHeader = NovakHeader();
 
 // Opens the settings dialog through a main-window handler and runs `inside`
 // while it is modal; "Storno" closes it unless `inside` closed it.

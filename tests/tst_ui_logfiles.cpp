@@ -33,46 +33,12 @@
 
 namespace {
 
-const QByteArray kHeader = Cp1250("Exportní soubor programu Quoralix\r\n\r\nInformace o uživateli:\r\nJméno: Jan\r\n"
-                                  "Příjmení: Novák\r\n\r\n******************************************\r\n"
-                                  "Uložená data a hodnoty měření:\r\n\r\n");
+const QByteArray kHeader = NovakHeader();
 
 QByteArray Record(const char* value)
 {
     return "Datum mereni: " + QDate::currentDate().toString(QStringLiteral("d.M.yyyy")).toLatin1()
            + " Namerena hodnota BMI: " + value + "\r\n";
-}
-
-QStringList Items(const QListWidget* list)
-{
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i)
-        names << list->item(i)->text();
-    return names;
-}
-
-QStringList Items(const QComboBox* box)
-{
-    QStringList names;
-    for (int i = 0; i < box->count(); ++i)
-        names << box->itemText(i);
-    return names;
-}
-
-void Compute(const QString& height, const QString& weight)
-{
-    Form1->Edit1->setText(height);
-    Form1->Edit2->setText(weight);
-    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-}
-
-// Makes the window the focus window and waits until it is; its activation
-// handler has run by then. (A window whose owner is active counts as active
-// for QWidget, so waiting for isActiveWindow() would not be enough.)
-bool Activate(QWidget* window)
-{
-    window->activateWindow();
-    return QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window->windowHandle(); });
 }
 
 // Types text of any script, one key press per character (QTest::keyClicks

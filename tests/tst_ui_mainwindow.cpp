@@ -43,13 +43,6 @@ void Type(QWidget* box, const QString& text)
     QTest::keyClicks(box, text);
 }
 
-void Compute(const QString& height, const QString& weight)
-{
-    Form1->Edit1->setText(height);
-    Form1->Edit2->setText(weight);
-    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-}
-
 } // namespace
 
 class TestMainWindow : public QObject {
