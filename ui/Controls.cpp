@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include "Colors.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 
@@ -131,4 +133,14 @@ void FitLabel(QLabel* label, int right)
     // The last size tried may have been one too large.
     if (label->font().pixelSize() != size)
         fits(size);
+}
+
+void SetUpWindow(QWidget* window, const char* name, const QString& caption, int width, int height,
+                 const QColor& background)
+{
+    window->setObjectName(QString::fromLatin1(name));
+    window->setWindowTitle(caption);
+    window->setFixedSize(width, height);
+    window->setFont(PixelFont(11));
+    SetBackgroundColor(window, background);
 }

@@ -11,6 +11,16 @@
 // Windows here are laid out by absolute geometry, like the dialogs users of
 // this program know; these helpers keep each control to one line.
 
+// The frame of every fixed-size window: a caption with the system menu and a
+// close box, nothing to resize or maximise. Or it with the window's kind.
+constexpr Qt::WindowFlags kFixedFrame = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
+// Names a window, gives it its caption, fixed client size, the window font
+// and its background colour.
+void SetUpWindow(QWidget* window, const char* name, const QString& caption, int width, int height,
+                 const QColor& background);
+
 // The window font: the platform's sans-serif at the given pixel size.
 QFont PixelFont(int pixelSize, bool bold = false);
 // The largest font whose line height fits the given cell height.

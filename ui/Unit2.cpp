@@ -6,15 +6,10 @@
 TForm2* Form2 = nullptr;
 
 TForm2::TForm2(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | kFixedFrame)
 {
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Pomoc"));
-    setFixedSize(422, 149);
-    setFont(PixelFont(11));
     // The help keeps its own colour whatever the user chose for the main window.
-    SetBackgroundColor(this, ToQColor(clMainDefault));
+    SetUpWindow(this, "Form2", QStringLiteral("Pomoc"), 422, 149, ToQColor(clMainDefault));
 
     Label1 = NewLabel(this, "Label1", QStringLiteral("Co je to BMI?"), 16, 8, CellHeightFont(16, true));
     Label2 = NewLabel(this, "Label2",

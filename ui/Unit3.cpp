@@ -30,11 +30,7 @@ TForm3::TForm3(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint)
 {
-    setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("O Programu"));
-    setFixedSize(276, 195);
-    setFont(PixelFont(11));
-    SetBackgroundColor(this, ToQColor(clTableDefault));
+    SetUpWindow(this, "Form3", QStringLiteral("O Programu"), 276, 195, ToQColor(clTableDefault));
 
     // The picture is drawn when the window is first shown (showEvent).
     Image1 = Place(new QLabel(this), "Image1", 5, 5, 32, 32);

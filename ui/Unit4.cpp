@@ -86,14 +86,9 @@ void SortFileNames(QStringList& names)
 }
 
 TNastaveni::TNastaveni(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | kFixedFrame)
 {
-    setObjectName(QStringLiteral("Nastaveni"));
-    setWindowTitle(QStringLiteral("Nastavení programu"));
-    setFixedSize(310, 252);
-    setFont(PixelFont(11));
-    SetBackgroundColor(this, SystemButtonFaceColor());
+    SetUpWindow(this, "Nastaveni", QStringLiteral("Nastavení programu"), 310, 252, SystemButtonFaceColor());
 
     PageControl1 = Place(new QTabWidget(this), "PageControl1", 5, 5, 301, 206);
     TabSheet1 = new QWidget;

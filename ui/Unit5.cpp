@@ -28,14 +28,9 @@ const QString kPickFile = QStringLiteral("Zde vyberte soubor");
 }
 
 TUserWindow::TUserWindow(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | kFixedFrame)
 {
-    setObjectName(QStringLiteral("UserWindow"));
-    setWindowTitle(QStringLiteral("Uložit výsledek"));
-    setFixedSize(288, 128);
-    setFont(PixelFont(11));
-    SetBackgroundColor(this, SystemButtonFaceColor());
+    SetUpWindow(this, "UserWindow", QStringLiteral("Uložit výsledek"), 288, 128, SystemButtonFaceColor());
 
     Label1 = NewLabel(this, "Label1", QStringLiteral("Hodnota k uložení:"), 0, 10);
     Label2 = Place(new QLabel(QStringLiteral("000,0"), this), "Label2", 95, 0, 81, 37);

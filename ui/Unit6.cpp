@@ -37,14 +37,9 @@ QLineEdit* NewLabeledEdit(QWidget* parent, const char* name, const QString& capt
 } // namespace
 
 TCreateUser::TCreateUser(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | kFixedFrame)
 {
-    setObjectName(QStringLiteral("CreateUser"));
-    setWindowTitle(QStringLiteral("Vytvořit soubor"));
-    setFixedSize(290, 188);
-    setFont(PixelFont(11));
-    SetBackgroundColor(this, SystemButtonFaceColor());
+    SetUpWindow(this, "CreateUser", QStringLiteral("Vytvořit soubor"), 290, 188, SystemButtonFaceColor());
 
     Label1 = NewLabel(this, "Label1", QStringLiteral("Jméno souboru:"), 10, 15);
     Edit1 = Place(new QLineEdit(this), "Edit1", 95, 10, 121, 21);

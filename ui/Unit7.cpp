@@ -31,14 +31,9 @@ void TViewerMemo::keyPressEvent(QKeyEvent* event)
 }
 
 TProhlizec::TProhlizec(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(parent, Qt::Window | kFixedFrame)
 {
-    setObjectName(QStringLiteral("Prohlizec"));
-    setWindowTitle(QStringLiteral("Prohlížení .log souborů"));
-    setFixedSize(407, 217);
-    setFont(PixelFont(11));
-    SetBackgroundColor(this, SystemButtonFaceColor());
+    SetUpWindow(this, "Prohlizec", QStringLiteral("Prohlížení .log souborů"), 407, 217, SystemButtonFaceColor());
     Memo1 = Place(new TViewerMemo(this), "Memo1", 0, 0, 406, 216);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setUndoRedoEnabled(false);
