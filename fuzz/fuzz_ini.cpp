@@ -17,6 +17,7 @@
 #include "Encoding.h"
 #include "Errors.h"
 #include "FuzzCheck.h"
+#include "FuzzFiles.h"
 #include "IniFile.h"
 
 #include <QByteArray>
@@ -288,20 +289,6 @@ QString FieldName(const QByteArray& field, const QStringList& choices)
     if (field.size() == 2 && field[0] == '\x02' && !choices.isEmpty())
         return choices[static_cast<unsigned char>(field[1]) % choices.size()];
     return DecodeCp1250(field);
-}
-
-const QString& ScratchDir()
-{
-    static const std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
-    FUZZ_CHECK(dir->isValid(), "no temporary folder");
-    static const QString path = dir->path();
-    return path;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "Encoding.h"
 #include "FuzzCheck.h"
+#include "FuzzFiles.h"
 #include "LogFile.h"
 
 #include <QByteArray>
@@ -39,20 +40,6 @@ QList<QByteArray> SplitLines(const QByteArray& bytes)
     if (!line.isEmpty())
         lines.append(line);
     return lines;
-}
-
-const QString& ScratchDir()
-{
-    static const std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
-    FUZZ_CHECK(dir->isValid(), "no temporary folder");
-    static const QString path = dir->path();
-    return path;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
