@@ -12,6 +12,7 @@
 #include "StorageTestSupport.h"
 #include "Shape.h"
 #include "Unit1.h"
+#include "FileRegistry.h"
 #include "Unit4.h"
 #include "Unit5.h"
 #include "Unit6.h"

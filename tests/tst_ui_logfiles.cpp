@@ -8,6 +8,7 @@
 #include "LogFile.h"
 #include "Shape.h"
 #include "Unit1.h"
+#include "FileRegistry.h"
 #include "Unit4.h"
 #include "Unit5.h"
 #include "Unit6.h"

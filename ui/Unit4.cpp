@@ -2,6 +2,7 @@
 
 #include "Colors.h"
 #include "Controls.h"
+#include "FileRegistry.h"
 #include "Glyphs.h"
 #include "IniFile.h"
 #include "LogFile.h"
@@ -13,7 +14,6 @@
 #include "Unit7.h"
 
 #include <QCheckBox>
-#include <QCollator>
 #include <QColorDialog>
 #include <QEvent>
 #include <QGroupBox>
@@ -23,10 +23,7 @@
 #include <QStyle>
 #include <QTabWidget>
 
-#include <algorithm>
 #include <exception>
-#include <numeric>
-#include <vector>
 
 TNastaveni* Nastaveni = nullptr;
 
@@ -36,54 +33,6 @@ const QString kProgram = QStringLiteral("Nastaveni programu");
 const QString kSorting = QStringLiteral("Abecedni razeni");
 const QString kMainForm = QStringLiteral("Hlavni formular");
 } // namespace
-
-namespace {
-
-const QCollator& FileNameCollator()
-{
-    static const QCollator collator = [] {
-        QCollator c{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        c.setNumericMode(true);
-        return c;
-    }();
-    return collator;
-}
-
-} // namespace
-
-bool FileNameLess(const QString& a, const QString& b)
-{
-    const int order = FileNameCollator().compare(a, b);
-    return order != 0 ? order < 0 : a < b;
-}
-
-void SortFileNames(QStringList& names)
-{
-    // Each comparison through the collator works both names out anew, about
-    // fourteen times per name for a registry of ten thousand. A collation key
-    // is worked out once per name, and keys compare as the collator compares
-    // the names, so the order is the one FileNameLess gives.
-    const QCollator& collator = FileNameCollator();
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(names.size());
-    for (const QString& name : names)
-        keys.push_back(collator.sortKey(name));
-    std::vector<qsizetype> order(names.size());
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        // The collator puts an empty name first without asking for its key.
-        const bool aEmpty = names[a].isEmpty();
-        const bool bEmpty = names[b].isEmpty();
-        const int byKey = aEmpty || bEmpty ? int(bEmpty) - int(aEmpty) : keys[a].compare(keys[b]);
-        return byKey != 0 ? byKey < 0 : names[a] < names[b];
-    });
-    QStringList sorted;
-    sorted.reserve(names.size());
-    for (const qsizetype i : order)
-        sorted.append(std::move(names[i]));
-    names = std::move(sorted);
-}
 
 TNastaveni::TNastaveni(QWidget* parent)
     : QDialog(parent, Qt::Dialog | kFixedFrame)

@@ -72,8 +72,3 @@ private:
 };
 
 extern TNastaveni* Nastaveni;
-
-// Czech alphabetical order, without regard to case.
-bool FileNameLess(const QString& a, const QString& b);
-// Sorts in that order, keeping names that compare equal as they were.
-void SortFileNames(QStringList& names);

@@ -2,7 +2,7 @@
 
 #include "Colors.h"
 #include "Controls.h"
-#include "FileNames.h"
+#include "FileRegistry.h"
 #include "IniFile.h"
 #include "LogFile.h"
 #include "Messages.h"
@@ -76,11 +76,11 @@ void TCreateUser::BitBtn1Click()
         ShowErrorBox(QStringLiteral("Musíte zadat název vytvářeného souboru!"));
         return;
     }
-    QString refusal = RefusedFileNameReason(baseName);
+    QString refusal = NewFileNameRefusal(baseName);
     if (refusal.isEmpty())
-        refusal = RefusedPersonNameReason(LabeledEdit1->text());
+        refusal = PersonNameRefusal(LabeledEdit1->text());
     if (refusal.isEmpty())
-        refusal = RefusedPersonNameReason(LabeledEdit2->text());
+        refusal = PersonNameRefusal(LabeledEdit2->text());
     if (!refusal.isEmpty()) {
         ShowErrorBox(refusal);
         return;

@@ -1,0 +1,117 @@
+#include "FileRegistry.h"
+
+#include "Encoding.h"
+
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+// C0, DEL and C1: none of them belongs in a file name, and C1 characters
+// come from text decoded in the wrong code page.
+bool IsControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
+bool HasControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), IsControl);
+}
+
+} // namespace
+
+QString LogFileNameRefusal(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return QStringLiteral("Název souboru nesmí být prázdný.");
+    for (const QChar c : fileName)
+        if (c == u'/' || c == u'\\')
+            return QStringLiteral("Název souboru nesmí obsahovat znak „%1“.").arg(c);
+    if (HasControlCharacter(fileName))
+        return QStringLiteral("Název souboru nesmí obsahovat řídicí znaky.");
+    if (fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+        return QStringLiteral("Název souboru nesmí být „%1“.").arg(fileName);
+    return {};
+}
+
+QString NewFileNameRefusal(const QString& name)
+{
+    static const QString forbidden = QStringLiteral("/\\=<>:\"|?*");
+    for (const QChar c : name)
+        if (forbidden.contains(c))
+            return QStringLiteral("Název souboru nesmí obsahovat znak „%1“.").arg(c);
+    if (HasControlCharacter(name))
+        return QStringLiteral("Název souboru nesmí obsahovat řídicí znaky.");
+    if (name.startsWith(QLatin1Char('[')) || name.startsWith(QLatin1Char(';')))
+        return QStringLiteral("Název souboru nesmí začínat znakem „%1“.").arg(name.front());
+    if (name.front().isSpace() || name.back().isSpace())
+        return QStringLiteral("Název souboru nesmí začínat ani končit mezerou.");
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("Název souboru nesmí být „%1“.").arg(name);
+    if (!IsCp1250Representable(name))
+        return QStringLiteral("Název souboru obsahuje znaky, které nelze uložit v kódování Windows-1250.");
+    return {};
+}
+
+QString PersonNameRefusal(const QString& name)
+{
+    if (HasControlCharacter(name))
+        return QStringLiteral("Jméno a příjmení nesmí obsahovat řídicí znaky.");
+    if (!IsCp1250Representable(name))
+        return QStringLiteral("Jméno a příjmení obsahuje znaky, které nelze uložit v kódování Windows-1250.");
+    return {};
+}
+
+namespace {
+
+const QCollator& FileNameCollator()
+{
+    static const QCollator collator = [] {
+        QCollator c{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(true);
+        return c;
+    }();
+    return collator;
+}
+
+} // namespace
+
+bool FileNameLess(const QString& a, const QString& b)
+{
+    const int order = FileNameCollator().compare(a, b);
+    return order != 0 ? order < 0 : a < b;
+}
+
+void SortFileNames(QStringList& names)
+{
+    // Each comparison through the collator works both names out anew, about
+    // fourteen times per name for a registry of ten thousand. A collation key
+    // is worked out once per name, and keys compare as the collator compares
+    // the names, so the order is the one FileNameLess gives.
+    const QCollator& collator = FileNameCollator();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(names.size());
+    for (const QString& name : names)
+        keys.push_back(collator.sortKey(name));
+    std::vector<qsizetype> order(names.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        // The collator puts an empty name first without asking for its key.
+        const bool aEmpty = names[a].isEmpty();
+        const bool bEmpty = names[b].isEmpty();
+        const int byKey = aEmpty || bEmpty ? int(bEmpty) - int(aEmpty) : keys[a].compare(keys[b]);
+        return byKey != 0 ? byKey < 0 : names[a] < names[b];
+    });
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const qsizetype i : order)
+        sorted.append(std::move(names[i]));
+    names = std::move(sorted);
+}
