@@ -1,6 +1,7 @@
 // The log files and the settings file at the sizes years of use bring.
 #include "BenchFiles.h"
 #include "IniFile.h"
+#include "Settings.h"
 #include "LogFile.h"
 
 #include <benchmark/benchmark.h>
@@ -22,7 +23,7 @@ namespace {
 constexpr qsizetype kHundredMegabytes = 100 * 1024 * 1024;
 constexpr qsizetype kRecordLines = 1'000'000;
 
-const QString kFiles = QStringLiteral("Soubory");
+const QString kFiles = QString::fromLatin1(kRegistrySection);
 const QString kBigLog = QStringLiteral("velky.log");
 const QString kHugeLog = QStringLiteral("stomega.log");
 const QString kEmptyLog = QStringLiteral("prazdny.log");

@@ -2,9 +2,9 @@
 // file, and the settings dialog activated over a large registry.
 #include "Application.h"
 #include "BenchFiles.h"
-#include "IniFile.h"
 #include "LogFile.h"
 #include "Messages.h"
+#include "Settings.h"
 #include "SettingsPath.h"
 #include "Unit4.h"
 #include "Unit7.h"
@@ -122,19 +122,18 @@ int main(int argc, char** argv)
     for (const int files : {1000, 10000}) {
         WriteRegistry(RegistryPath(files, false), files);
         WriteRegistry(RegistryPath(files, true), files);
-        TIniFile(RegistryPath(files, true)).WriteBool(QStringLiteral("Nastaveni programu"),
-                                                      QStringLiteral("Abecedni razeni"), true);
+        TSettings(RegistryPath(files, true)).SetAlphabeticalSorting(true);
     }
-    TIniFile(ViewerRegistryPath()).WriteString(QStringLiteral("Soubory"), kBigLog, QStringLiteral("Jiří Dvořák"));
+    TSettings(ViewerRegistryPath()).RegisterLogFile(kBigLog, QStringLiteral("Jiří"), QStringLiteral("Dvořák"));
     WriteBigLogFile(PathIn(QStringLiteral("maly.log")), 3);
-    TIniFile(SetupRegistryPath()).WriteString(QStringLiteral("Soubory"), QStringLiteral("maly.log"), QString());
+    TSettings(SetupRegistryPath()).RegisterLogFile(QStringLiteral("maly.log"), QString(), QString());
     SetSettingsFilePathOverride(SetupRegistryPath());
     CreateApplicationWindows();
     // As the user meets them: the dialog on its file tab, the viewer beside it.
     Nastaveni->PageControl1->setCurrentIndex(1);
     Nastaveni->show();
     Nastaveni->FormActivate();
-    Prohlizec->show();
+    Prohlizec->ShowSelected([] { return Nastaveni->SelectedFileName(); });
     QCoreApplication::processEvents();
 
     benchmark::RunSpecifiedBenchmarks();

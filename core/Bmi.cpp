@@ -11,12 +11,11 @@
 namespace {
 
 const TBmiBand kBands[5] = {
-    {bcUnderweight, "Pozor! Máte podváhu!!!", clRed, "Label9", "Label12", clRed},
-    {bcNormal, "Dobře! Máte správnou hmotnost!", clLime, "Label10", "Label13", clGreen},
-    {bcOverweight, "Máte mírnou nadváhu! Hlídejte si jídelíček!", clYellow, "Label11", "Label14", clYellow},
-    {bcObese, "Jste obézní! Důrazné omezení jídelníčku nutné!", clRed, "Label1", "Label15", clRed},
-    {bcSevere, "Trpíte velice silnou obezitou!!! Nebezpečí ohrožení zdraví!!!", clRed, "Label8", "Label16",
-     clRed},
+    {bcUnderweight, "Podváha", "Pozor! Máte podváhu!!!", clRed, clRed},
+    {bcNormal, "Správná hmotnost", "Dobře! Máte správnou hmotnost!", clLime, clGreen},
+    {bcOverweight, "Nadváha", "Máte mírnou nadváhu! Hlídejte si jídelíček!", clYellow, clYellow},
+    {bcObese, "Obezita", "Jste obézní! Důrazné omezení jídelníčku nutné!", clRed, clRed},
+    {bcSevere, "Silná obezita", "Trpíte velice silnou obezitou!!! Nebezpečí ohrožení zdraví!!!", clRed, clRed},
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -63,10 +62,11 @@ constexpr int kMaxExactPower = 27;
 // cost. Up to 19 significant digits make an integer that long double holds
 // exactly, and the power of ten up to 10^27 is exact too, so one IEEE
 // multiplication or division rounds the true value once, to nearest: the
-// very value strtold() returns. The caller narrows it to double as before,
-// so a number that rounds differently through the extended type (there are
-// such numbers of 18 digits) still reads as it always did. Other texts get
-// nothing and take the general conversion.
+// very value strtold() returns. The caller narrows it to double just as it
+// narrows strtold()'s result, so both paths agree even on the numbers (some
+// of 18 digits) that round differently through the extended type than
+// straight to double. Other texts get nothing and take the general
+// conversion.
 std::optional<long double> ShortDecimalValue(bool negative, std::string_view intDigits, std::string_view fracDigits,
                                              std::string_view expSign, std::string_view expDigits)
 {
@@ -114,25 +114,9 @@ const TBmiBand (&BmiBands())[5] { return kBands; }
 
 const TBmiBand* BmiBandOf(TBmiCategory category)
 {
-    for (const TBmiBand& band : kBands)
-        if (band.category == category)
-            return &band;
-    return nullptr;
-}
-
-TBmiCategory CategoryOfClass(std::int32_t c)
-{
-    if (c == 0)
-        return bcNone;
-    if (c >= 1 && c <= 19)
-        return bcUnderweight;
-    if (c >= 20 && c <= 25)
-        return bcNormal;
-    if (c >= 26 && c <= 30)
-        return bcOverweight;
-    if (c >= 31 && c <= 40)
-        return bcObese;
-    return bcSevere;
+    if (category < bcUnderweight || category > bcSevere)
+        return nullptr;
+    return &kBands[category - bcUnderweight];
 }
 
 namespace {
@@ -151,12 +135,23 @@ TBmiCategory CategoryOfRounded(std::optional<std::int64_t> r)
 {
     if (!r || *r < INT32_MIN || *r > INT32_MAX)
         return bcSevere;
-    return CategoryOfClass(static_cast<std::int32_t>(*r));
+    const std::int64_t c = *r;
+    if (c == 0)
+        return bcNone;
+    if (c >= 1 && c <= 19)
+        return bcUnderweight;
+    if (c >= 20 && c <= 25)
+        return bcNormal;
+    if (c >= 26 && c <= 30)
+        return bcOverweight;
+    if (c >= 31 && c <= 40)
+        return bcObese;
+    return bcSevere;
 }
 
 } // namespace
 
-std::int32_t RoundedClassOf(long double value) { return ClassOfRounded(RoundToInt64(value)); }
+std::int32_t ClassOfValue(long double value) { return ClassOfRounded(RoundToInt64(value)); }
 
 TBmiCategory CategoryOfValue(long double value) { return CategoryOfRounded(RoundToInt64(value)); }
 

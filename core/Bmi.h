@@ -19,28 +19,27 @@ struct TBmiEvaluation {
     TBmiCategory category = bcNone; // beOk only
 };
 
-// How one band is presented on the main window. Texts are UTF-8.
+// How one band is presented. Texts are UTF-8.
 struct TBmiBand {
     TBmiCategory category;
+    const char* name;        // the band's caption in the reference table
     const char* message;
-    TColor displayColor;
-    const char* rangeLabel;     // object name of the table row's range caption
-    const char* bandLabel;      // object name of the table row's band caption
-    TColor highlightColor;
+    TColor displayColor;     // the lit colour of the display
+    TColor highlightColor;   // the colour of the band's row in the table
 };
 
-// The five bands in table order, underweight first. bcNone has no band.
+// The five bands in table order, underweight first: the band of category c
+// is BmiBands()[c - 1]. bcNone has no band.
 const TBmiBand (&BmiBands())[5];
 // The band of a category, or nullptr for bcNone.
 const TBmiBand* BmiBandOf(TBmiCategory category);
 
-TBmiCategory CategoryOfClass(std::int32_t roundedClass);
-
-// The class of a displayed value: rounded half to even to a 64-bit integer,
-// of which the low 32 bits are kept.
-std::int32_t RoundedClassOf(long double value);
-// The band of a displayed value. A value whose whole number does not fit 32
-// bits is sorted as severe, never by the leftover low bits.
+// The rounded class of a displayed value: rounded half to even to a 64-bit
+// integer, of which the low 32 bits are kept.
+std::int32_t ClassOfValue(long double value);
+// The band of a displayed value, as an evaluation that shows this value
+// sorts it. A value whose whole number does not fit 32 bits is sorted as
+// severe, never by the leftover low bits.
 TBmiCategory CategoryOfValue(long double value);
 
 // The message shown for a failed outcome (UTF-8); empty for beOk.

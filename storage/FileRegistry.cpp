@@ -1,8 +1,11 @@
 #include "FileRegistry.h"
 
 #include "Encoding.h"
+#include "LogFile.h"
+#include "Settings.h"
 
 #include <QCollator>
+#include <QDir>
 #include <QLocale>
 
 #include <algorithm>
@@ -38,6 +41,15 @@ QString LogFileNameRefusal(const QString& fileName)
     if (fileName == QLatin1String(".") || fileName == QLatin1String(".."))
         return QStringLiteral("Název souboru nesmí být „%1“.").arg(fileName);
     return {};
+}
+
+QString VisibleFileName(const QString& fileName)
+{
+    QString visible = fileName;
+    for (QChar& c : visible)
+        if (IsControl(c))
+            c = QChar(0xFFFD);
+    return visible;
 }
 
 QString NewFileNameRefusal(const QString& name)
@@ -114,4 +126,39 @@ void SortFileNames(QStringList& names)
     for (const qsizetype i : order)
         sorted.append(std::move(names[i]));
     names = std::move(sorted);
+}
+
+QString NameDifferingOnlyInCase(const TSettings& settings, const QString& fileName)
+{
+    const auto differsOnlyInCase = [&](const QString& other) {
+        return other != fileName && other.compare(fileName, Qt::CaseInsensitive) == 0;
+    };
+    for (const QString& registered : settings.LogFileNames())
+        if (differsOnlyInCase(registered))
+            return registered;
+    const QStringList present = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                          | QDir::NoDotAndDotDot);
+    for (const QString& name : present)
+        if (differsOnlyInCase(name))
+            return name;
+    return {};
+}
+
+TCreateOutcome CreateAndRegisterLogFile(TSettings& settings, const QString& fileName, const QString& firstName,
+                                        const QString& surname)
+{
+    if (LogFileExists(fileName) || !NameDifferingOnlyInCase(settings, fileName).isEmpty())
+        return TCreateOutcome::NameTaken;
+    CreateLogFile(fileName, firstName, surname);
+    settings.RegisterLogFile(fileName, firstName, surname);
+    return TCreateOutcome::Created;
+}
+
+bool DeleteAndUnregisterLogFile(TSettings& settings, const QString& fileName)
+{
+    const bool addressable = LogFileNameRefusal(fileName).isEmpty();
+    if (addressable)
+        DeleteLogFile(fileName);
+    settings.UnregisterLogFile(fileName);
+    return addressable;
 }

@@ -2,23 +2,26 @@
 
 #include "Application.h"
 #include "Encoding.h"
+#include "EnhancedEdit.h"
 #include "SettingsPath.h"
 #include "Unit1.h"
-#include "EnhancedEdit.h"
+#include "Unit4.h"
+#include "Unit6.h"
+#include "UserLocale.h"
 
-#include <QDir>
-#include <QFile>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
-TTestEnvironment::TTestEnvironment() : m_dir(std::make_unique<QTemporaryDir>()), m_previousDir(QDir::currentPath())
+TTestEnvironment::TTestEnvironment()
 {
-    QVERIFY(m_dir->isValid());
-    QDir::setCurrent(m_dir->path());
+    QVERIFY(m_dir.isValid());
     QDir().mkpath(QFileInfo(SettingsPath()).absolutePath());
     SetSettingsFilePathOverride(SettingsPath());
     FormatSettings() = TFormatSettings::Czech();
@@ -35,12 +38,11 @@ TTestEnvironment::~TTestEnvironment()
     DestroyWindows();
     SetMessageHook({});
     SetSettingsFilePathOverride(QString());
-    QDir::setCurrent(m_previousDir);
 }
 
-QString TTestEnvironment::Dir() const { return m_dir->path(); }
-QString TTestEnvironment::SettingsPath() const { return m_dir->filePath(QStringLiteral("settings/quoralix.ini")); }
-QString TTestEnvironment::PathOf(const QString& name) const { return m_dir->filePath(name); }
+QString TTestEnvironment::Dir() const { return m_dir.path(); }
+QString TTestEnvironment::SettingsPath() const { return m_dir.filePath(QStringLiteral("settings/quoralix.ini")); }
+QString TTestEnvironment::PathOf(const QString& name) const { return m_dir.filePath(name); }
 
 QByteArray TTestEnvironment::ReadBytes(const QString& name) const
 {
@@ -122,6 +124,38 @@ void Compute(const QString& height, const QString& weight)
     Form1->Edit1->setText(height);
     Form1->Edit2->setText(weight);
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+}
+
+void OpenSettings(void (TForm1::*handler)(), const std::function<void()>& inside)
+{
+    auto ran = WhenModal(QStringLiteral("Nastaveni"), [&](QWidget*) {
+        inside();
+        if (Nastaveni->isVisible())
+            QTest::mouseClick(Nastaveni->Button4, Qt::LeftButton);
+    });
+    (Form1->*handler)();
+    QVERIFY(*ran);
+    QVERIFY(!Nastaveni->isVisible());
+}
+
+void FillNewFile(const QString& name, const QString& first, const QString& surname)
+{
+    CreateUser->Edit1->setText(name);
+    CreateUser->LabeledEdit1->setText(first);
+    CreateUser->LabeledEdit2->setText(surname);
+}
+
+void CreateFileInSettings(const QString& name, const std::function<void()>& during)
+{
+    auto ran = WhenModal(QStringLiteral("CreateUser"), [&](QWidget*) {
+        FillNewFile(name, QStringLiteral("Jan"), QStringLiteral("Novák"));
+        if (during)
+            during();
+        else
+            QTest::mouseClick(CreateUser->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(Nastaveni->Button6, Qt::LeftButton);
+    QVERIFY(*ran);
 }
 
 bool Activate(QWidget* window)

@@ -2,21 +2,23 @@
 
 #include "FormatSettings.h"
 #include "Messages.h"
+#include "StorageTestSupport.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QTemporaryDir>
 
 class QComboBox;
 class QListWidget;
+class TForm1;
 
 #include <functional>
 #include <memory>
 
-// One test's world: its own working directory (where log files go), its own
-// settings file, a pinned Czech locale, and message boxes answered by the test
-// instead of a person. Restores the process state when it goes.
+// One test's world: its own scratch working directory (where log files go),
+// its own settings file in it, a pinned Czech locale, and message boxes
+// answered by the test instead of a person. Restores the process state when
+// it goes.
 class TTestEnvironment {
 public:
     TTestEnvironment();
@@ -43,8 +45,7 @@ public:
     void DestroyWindows();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_previousDir;
+    TScratchDir m_dir;
     QList<TMessage> m_messages;
     QList<QMessageBox::StandardButton> m_answers;
     bool m_windows = false;
@@ -60,6 +61,17 @@ std::shared_ptr<bool> WhenModal(const QString& objectName, std::function<void(QW
 
 // Types both texts into the main window's boxes and presses "Vypočti".
 void Compute(const QString& height, const QString& weight);
+
+// Opens the settings dialog through a main-window handler and runs `inside`
+// while it is modal; "Storno" closes it unless `inside` closed it.
+void OpenSettings(void (TForm1::*handler)(), const std::function<void()>& inside);
+
+// Fills the new-file dialog's three boxes.
+void FillNewFile(const QString& name, const QString& first, const QString& surname);
+// Inside the settings dialog: "Nový soubor", filled in for Jan Novák and
+// confirmed. `during` stands in for the click on "Vytvořit soubor" (to set
+// up a fault just around it) when given.
+void CreateFileInSettings(const QString& name, const std::function<void()>& during = {});
 
 // Makes the window the focus window and waits until it is; its activation
 // handler has run by then. (A window whose owner is active counts as active

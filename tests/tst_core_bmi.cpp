@@ -257,7 +257,8 @@ void TestBmi::categoryBounds()
 {
     QFETCH(int, roundedClass);
     QFETCH(TBmiCategory, category);
-    QCOMPARE(CategoryOfClass(roundedClass), category);
+    // Whole values are their own class.
+    QCOMPARE(CategoryOfValue(static_cast<long double>(roundedClass)), category);
 }
 
 // Halves go to the even neighbour, at every magnitude the value can have,
@@ -293,7 +294,7 @@ void TestBmi::roundingOfValues()
     QFETCH(long double, value);
     QFETCH(int, roundedClass);
     QFETCH(TBmiCategory, category);
-    QCOMPARE(RoundedClassOf(value), roundedClass);
+    QCOMPARE(ClassOfValue(value), roundedClass);
     QCOMPARE(CategoryOfValue(value), category);
 }
 
@@ -305,8 +306,13 @@ void TestBmi::bandTable()
     QCOMPARE(normal->displayColor, TColor(0x00FF00));
     QCOMPARE(normal->highlightColor, TColor(0x008000));
     QCOMPARE(QString::fromUtf8(normal->message), QStringLiteral("Dobře! Máte správnou hmotnost!"));
-    QCOMPARE(QByteArray(BmiBandOf(bcObese)->rangeLabel), QByteArray("Label1"));
-    QCOMPARE(QByteArray(BmiBandOf(bcSevere)->bandLabel), QByteArray("Label16"));
+    // Table order: the window highlights the row at the band's index.
+    const QStringList names{"Podváha", "Správná hmotnost", "Nadváha", "Obezita", "Silná obezita"};
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(int(BmiBands()[i].category), i + 1);
+        QCOMPARE(BmiBandOf(BmiBands()[i].category), &BmiBands()[i]);
+        QCOMPARE(QString::fromUtf8(BmiBands()[i].name), names[i]);
+    }
     QCOMPARE(BmiBandOf(bcOverweight)->displayColor, TColor(0x00FFFF));
     QVERIFY(!BmiBandOf(bcNone));
     QCOMPARE(QString::fromUtf8(OutcomeMessage(beZeroWeight)), QStringLiteral("Hmotnost musí mít nenulovou hodnotu!!!"));

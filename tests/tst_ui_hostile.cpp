@@ -39,36 +39,6 @@ namespace {
 
 const QByteArray kHeader = NovakHeader();
 
-// Opens the settings dialog through a main-window handler and runs `inside`
-// while it is modal; "Storno" closes it unless `inside` closed it.
-void OpenSettings(void (TForm1::*handler)(), const std::function<void()>& inside)
-{
-    auto ran = WhenModal(QStringLiteral("Nastaveni"), [&](QWidget*) {
-        inside();
-        if (Nastaveni->isVisible())
-            QTest::mouseClick(Nastaveni->Button4, Qt::LeftButton);
-    });
-    (Form1->*handler)();
-    QVERIFY(*ran);
-}
-
-// "Nový soubor" in the settings dialog, filled in and confirmed; `during`
-// runs just around the click (to set up a fault for the write itself).
-void CreateFile(const QString& name, const std::function<void()>& during = {})
-{
-    auto ran = WhenModal(QStringLiteral("CreateUser"), [&](QWidget*) {
-        CreateUser->Edit1->setText(name);
-        CreateUser->LabeledEdit1->setText(QStringLiteral("Jan"));
-        CreateUser->LabeledEdit2->setText(QStringLiteral("Novák"));
-        if (during)
-            during();
-        else
-            QTest::mouseClick(CreateUser->BitBtn1, Qt::LeftButton);
-    });
-    QTest::mouseClick(Nastaveni->Button6, Qt::LeftButton);
-    QVERIFY(*ran);
-}
-
 // A Qt Test argument that runs just this row of this test in a child copy.
 QString RowArgument()
 {
@@ -265,7 +235,7 @@ void TestHostile::handEditedSettings()
     QCOMPARE(env->ReadBytes(env->SettingsPath()), afterOk);
 
     OpenSettings(&TForm1::Nastavenprogramu1Click, [&] {
-        CreateFile(QStringLiteral("novy"));
+        CreateFileInSettings(QStringLiteral("novy"));
         QStringList listed = registry;
         listed << QStringLiteral("novy.log");
         if (sorted)
@@ -463,7 +433,7 @@ void TestHostile::newFileFails()
         SetSettingsFilePathOverride(settings); // after the list was read from the real file
 
     OpenSettings(&TForm1::Nastavenprogramu1Click, [&] {
-        CreateFile(QStringLiteral("novy"), [&] {
+        CreateFileInSettings(QStringLiteral("novy"), [&] {
             std::unique_ptr<TFileSizeLimit> limit;
             if (obstacle == "limit")
                 limit = std::make_unique<TFileSizeLimit>(10);
@@ -559,7 +529,7 @@ void TestHostile::readOnlyForTheUser()
         // Only the settings dialog's sorting option is written, and not
         // into the working folder.
         OpenSettings(&TForm1::Nastavenprogramu1Click, [] {
-            CreateFile(QStringLiteral("novy"));
+            CreateFileInSettings(QStringLiteral("novy"));
             QCOMPARE(Items(Nastaveni->ListBox1), QStringList{"a.log"});
         });
         const QList<TMessage> messages = env->TakeMessages();

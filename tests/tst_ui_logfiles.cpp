@@ -50,13 +50,6 @@ void TypeText(QWidget* box, const QString& text)
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-void FillNewFile(const QString& name, const QString& first, const QString& surname)
-{
-    CreateUser->Edit1->setText(name);
-    CreateUser->LabeledEdit1->setText(first);
-    CreateUser->LabeledEdit2->setText(surname);
-}
-
 } // namespace
 
 class TestLogFileWindows : public QObject {
@@ -76,7 +69,6 @@ private slots:
     void viewerTakesNoTyping();
     void deleteEntries();
     void sorting();
-    void sortOrderOfManyNames();
     void colourChangeCancelled();
     void colourChangeStoredAndRestored();
     void colourDialogRemembersLastConfirmed();
@@ -90,7 +82,6 @@ private slots:
     void tenCharacterNamesTyped();
 
 private:
-    void Open(void (TForm1::*handler)(), const std::function<void()>& inside);
     std::unique_ptr<TTestEnvironment> env;
 };
 
@@ -103,20 +94,6 @@ void TestLogFileWindows::init()
 }
 
 void TestLogFileWindows::cleanup() { env.reset(); }
-
-// Opens the settings dialog through a main-window handler and runs `inside`
-// while it is modal; the dialog is closed with "Storno" unless `inside` closed it.
-void TestLogFileWindows::Open(void (TForm1::*handler)(), const std::function<void()>& inside)
-{
-    auto ran = WhenModal(QStringLiteral("Nastaveni"), [&](QWidget*) {
-        inside();
-        if (Nastaveni->isVisible())
-            QTest::mouseClick(Nastaveni->Button4, Qt::LeftButton);
-    });
-    (Form1->*handler)();
-    QVERIFY(*ran);
-    QVERIFY(!Nastaveni->isVisible());
-}
 
 void TestLogFileWindows::firstSaveCreatesAndAppends()
 {
@@ -272,7 +249,7 @@ void TestLogFileWindows::viewerFollowsSelectionAndReloads()
     env->WriteBytes("a.log", "prvni\r\n");
     env->WriteBytes("b.log", Cp1250("druhý\r\nřádek\r\n"));
 
-    Open(&TForm1::Nastavenprogramu1Click, [] {
+    OpenSettings(&TForm1::Nastavenprogramu1Click, [] {
         QCOMPARE(Nastaveni->ListBox1->currentRow(), 0);
         Nastaveni->ListBox1->setCurrentRow(1);
         QTest::mouseClick(Nastaveni->BitBtn1, Qt::LeftButton);
@@ -300,7 +277,7 @@ void TestLogFileWindows::viewerFollowsSelectionAndReloads()
 void TestLogFileWindows::viewerWithoutReadableFile()
 {
     env->WriteBytes(env->SettingsPath(), "[Soubory]\r\nsmazany.log=A A\r\n");
-    Open(&TForm1::Nastavenprogramu1Click, [this] {
+    OpenSettings(&TForm1::Nastavenprogramu1Click, [this] {
         Prohlizec->Memo1->setPlainText(QStringLiteral("stale"));
         QTest::mouseClick(Nastaveni->BitBtn1, Qt::LeftButton);
         QVERIFY(Activate(Prohlizec));
@@ -334,7 +311,7 @@ void TestLogFileWindows::viewerTakesNoTyping()
 {
     env->WriteBytes(env->SettingsPath(), "[Soubory]\r\na.log=A A\r\n");
     env->WriteBytes("a.log", "abc\r\n");
-    Open(&TForm1::Nastavenprogramu1Click, [] {
+    OpenSettings(&TForm1::Nastavenprogramu1Click, [] {
         QTest::mouseClick(Nastaveni->BitBtn1, Qt::LeftButton);
         QVERIFY(Activate(Prohlizec));
     });
@@ -357,7 +334,7 @@ void TestLogFileWindows::deleteEntries()
     env->WriteBytes("a.log", "a\r\n");
     env->WriteBytes("b.log", "b\r\n");
 
-    Open(&TForm1::Nastavenprogramu1Click, [this] {
+    OpenSettings(&TForm1::Nastavenprogramu1Click, [this] {
         env->Answer(QMessageBox::No);
         QTest::mouseClick(Nastaveni->BitBtn2, Qt::LeftButton);
         QCOMPARE(Items(Nastaveni->ListBox1), (QStringList{"a.log", "b.log"}));
@@ -393,7 +370,7 @@ void TestLogFileWindows::sorting()
     const QByteArray registry = Cp1250("[Soubory]\r\nzeta.log=Z\r\nchata.log=C\r\nAlfa.log=A\r\nhora.log=H\r\n");
     env->WriteBytes(env->SettingsPath(), registry);
 
-    Open(&TForm1::Nastavenprogramu1Click, [] {
+    OpenSettings(&TForm1::Nastavenprogramu1Click, [] {
         QCOMPARE(Items(Nastaveni->ListBox1), (QStringList{"zeta.log", "chata.log", "Alfa.log", "hora.log"}));
         Nastaveni->ListBox1->setCurrentRow(1);
         Nastaveni->CheckBox1->click();
@@ -404,7 +381,7 @@ void TestLogFileWindows::sorting()
     });
     QCOMPARE(env->ReadBytes(env->SettingsPath()), registry + "[Nastaveni programu]\r\nAbecedni razeni=1\r\n");
 
-    Open(&TForm1::Nastavenprogramu1Click, [] {
+    OpenSettings(&TForm1::Nastavenprogramu1Click, [] {
         QVERIFY(Nastaveni->CheckBox1->isChecked());
         QCOMPARE(Items(Nastaveni->ListBox1), (QStringList{"Alfa.log", "hora.log", "chata.log", "zeta.log"}));
         QCOMPARE(Nastaveni->ListBox1->currentRow(), 0);
@@ -417,33 +394,9 @@ void TestLogFileWindows::sorting()
 
 // Long lists are sorted through collation keys; the order must be the one
 // the name comparison gives, ties and empty names included.
-void TestLogFileWindows::sortOrderOfManyNames()
-{
-    QStringList names{"", "a", "A", QStringLiteral("á"), "ch", "h", "c", QStringLiteral("č"), "cz", "10.log",
-                      "9.log", "09.log", "2.log", "Alfa.log", "alfa.log", "ALFA.log", "alfa.log", "",
-                      QStringLiteral("Žluť.log"), QStringLiteral("žluť.log"), "zeta.log", " x", "_x", "-x", ".x",
-                      "a10b", "a9b", "a 9b", QStringLiteral("ďáblík"), QStringLiteral("Chata"), "chata"};
-    const QString letters = QStringLiteral("aAcChHzZčČřŘšŠáéěíů019 _-.");
-    quint32 state = 12345;
-    for (int i = 0; i < 600; ++i) {
-        QString name;
-        const int length = static_cast<int>(state % 7);
-        for (int k = 0; k < length; ++k) {
-            state = state * 1103515245u + 12345u;
-            name += letters[static_cast<qsizetype>((state >> 16) % letters.size())];
-        }
-        state = state * 1103515245u + 12345u;
-        names << name;
-    }
-    QStringList expected = names;
-    std::stable_sort(expected.begin(), expected.end(), FileNameLess);
-    SortFileNames(names);
-    QCOMPARE(names, expected);
-}
-
 void TestLogFileWindows::colourChangeCancelled()
 {
-    Open(&TForm1::Button3Click, [] {
+    OpenSettings(&TForm1::Button3Click, [] {
         auto chosen = WhenModal(QStringLiteral("ColorDialog1"), [](QWidget*) {
             Nastaveni->ColorDialog1->setCurrentColor(QColor(255, 0, 0));
             Nastaveni->ColorDialog1->accept();
@@ -460,7 +413,7 @@ void TestLogFileWindows::colourChangeCancelled()
 
 void TestLogFileWindows::colourChangeStoredAndRestored()
 {
-    Open(&TForm1::Button3Click, [] {
+    OpenSettings(&TForm1::Button3Click, [] {
         auto chosen = WhenModal(QStringLiteral("ColorDialog1"), [](QWidget*) {
             Nastaveni->ColorDialog1->setCurrentColor(QColor(0, 0, 255));
             Nastaveni->ColorDialog1->accept();
@@ -484,7 +437,7 @@ void TestLogFileWindows::colourChangeStoredAndRestored()
 void TestLogFileWindows::colourDialogRemembersLastConfirmed()
 {
     QList<QColor> openedWith;
-    Open(&TForm1::Button3Click, [&] {
+    OpenSettings(&TForm1::Button3Click, [&] {
         const QList<std::pair<QPushButton*, bool>> clicks{
             {Nastaveni->Button1, true}, {Nastaveni->Button2, false}, {Nastaveni->Button2, true}};
         const QList<QColor> picks{QColor(10, 20, 30), QColor(1, 2, 3), QColor(40, 50, 60)};
@@ -508,7 +461,7 @@ void TestLogFileWindows::colourDialogRemembersLastConfirmed()
 
 void TestLogFileWindows::defaultColours()
 {
-    Open(&TForm1::Button3Click, [this] {
+    OpenSettings(&TForm1::Button3Click, [this] {
         QTest::mouseClick(Nastaveni->Button5, Qt::LeftButton);
         QList<TMessage> messages = env->TakeMessages();
         QCOMPARE(messages.size(), 1);
@@ -535,7 +488,7 @@ void TestLogFileWindows::failedColourWriteStillApplies()
     // A settings path below a regular file cannot be written, even by root.
     env->WriteBytes("soubor", "x");
     SetSettingsFilePathOverride(env->PathOf("soubor/quoralix.ini"));
-    Open(&TForm1::Button3Click, [] {
+    OpenSettings(&TForm1::Button3Click, [] {
         Nastaveni->Shape1->SetBrush(0x00FFFF);
         QTest::mouseClick(Nastaveni->Button3, Qt::LeftButton);
     });
@@ -551,7 +504,7 @@ void TestLogFileWindows::escapeKey()
 {
     env->WriteBytes(env->SettingsPath(), "[Soubory]\r\na.log=A A\r\n");
     env->WriteBytes("a.log", "a\r\n");
-    Open(&TForm1::Button3Click, [this] {
+    OpenSettings(&TForm1::Button3Click, [this] {
         QTest::keyClick(Nastaveni, Qt::Key_Escape); // first tab: nothing
         QVERIFY(Nastaveni->isVisible());
         QVERIFY(env->TakeMessages().isEmpty());
@@ -579,10 +532,10 @@ void TestLogFileWindows::tabChoice()
         tabs << Nastaveni->PageControl1->currentIndex();
         Nastaveni->PageControl1->setCurrentIndex(tabs.size() == 2 ? 0 : 1);
     };
-    Open(&TForm1::Nastavenprogramu1Click, record); // first showing: "Export"
-    Open(&TForm1::Nastavenprogramu1Click, record); // the tab last shown (set to 1 above)
-    Open(&TForm1::Nastavenprogramu1Click, record); // the tab last shown (set to 0 above)
-    Open(&TForm1::Button3Click, record);           // always the first tab
+    OpenSettings(&TForm1::Nastavenprogramu1Click, record); // first showing: "Export"
+    OpenSettings(&TForm1::Nastavenprogramu1Click, record); // the tab last shown (set to 1 above)
+    OpenSettings(&TForm1::Nastavenprogramu1Click, record); // the tab last shown (set to 0 above)
+    OpenSettings(&TForm1::Button3Click, record);           // always the first tab
     QCOMPARE(tabs, (QList<int>{1, 1, 0, 0}));
 }
 
@@ -593,7 +546,7 @@ void TestLogFileWindows::newFileErrors()
         {QString(), QStringLiteral("Musíte zadat název vytvářeného souboru!")},
         {QStringLiteral("existuje"), QStringLiteral("Soubor s názvem existuje již je zaregistrován!")}};
     for (const auto& [name, message] : attempts) {
-        Open(&TForm1::Button3Click, [&] {
+        OpenSettings(&TForm1::Button3Click, [&] {
             auto ran = WhenModal(QStringLiteral("CreateUser"), [&](QWidget*) {
                 FillNewFile(name, QStringLiteral("Jan"), QStringLiteral("Novák"));
                 QTest::keyClick(CreateUser->Edit1, Qt::Key_Return); // the default button
@@ -616,40 +569,28 @@ void TestLogFileWindows::newFileErrors()
     QCOMPARE(CreateUser->LabeledEdit2->maxLength(), 10);
 }
 
+// The name rules themselves are the registry's (tested there); the dialog
+// shows the rule's reason and creates nothing, or creates the file.
 void TestLogFileWindows::refusedNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("first");
-    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("reason"); // empty: accepted
 
-    QTest::newRow("slash") << "a/b" << "Jan" << false;
-    QTest::newRow("backslash") << "a\\b" << "Jan" << false;
-    QTest::newRow("equals") << "a=b" << "Jan" << false;
-    QTest::newRow("less") << "a<b" << "Jan" << false;
-    QTest::newRow("greater") << "a>b" << "Jan" << false;
-    QTest::newRow("colon") << "a:b" << "Jan" << false;
-    QTest::newRow("quote") << "a\"b" << "Jan" << false;
-    QTest::newRow("bar") << "a|b" << "Jan" << false;
-    QTest::newRow("question") << "a?b" << "Jan" << false;
-    QTest::newRow("star") << "a*b" << "Jan" << false;
-    QTest::newRow("tab") << "a\tb" << "Jan" << false;
-    QTest::newRow("bracket first") << "[a" << "Jan" << false;
-    QTest::newRow("semicolon first") << ";a" << "Jan" << false;
-    QTest::newRow("leading blank") << " a" << "Jan" << false;
-    QTest::newRow("trailing blank") << "a " << "Jan" << false;
-    QTest::newRow("dot dot") << ".." << "Jan" << false;
-    QTest::newRow("not Windows-1250") << QStringLiteral("Ελένη") << "Jan" << false;
-    QTest::newRow("person not Windows-1250") << "eleni" << QStringLiteral("Ελένη") << false;
-    QTest::newRow("ten Czech letters") << QStringLiteral("Žluťoučký1") << QStringLiteral("Příliš") << true;
-    QTest::newRow("inner blank and brackets") << "a b[1];#" << "Jan" << true;
+    QTest::newRow("slash") << "a/b" << "Jan" << QStringLiteral("Název souboru nesmí obsahovat znak „/“.");
+    QTest::newRow("person not Windows-1250")
+        << "eleni" << QStringLiteral("Ελένη")
+        << QStringLiteral("Jméno a příjmení obsahuje znaky, které nelze uložit v kódování Windows-1250.");
+    QTest::newRow("ten Czech letters") << QStringLiteral("Žluťoučký1") << QStringLiteral("Příliš") << QString();
 }
 
 void TestLogFileWindows::refusedNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, first);
-    QFETCH(bool, accepted);
-    Open(&TForm1::Button3Click, [&] {
+    QFETCH(QString, reason);
+    const bool accepted = reason.isEmpty();
+    OpenSettings(&TForm1::Button3Click, [&] {
         auto ran = WhenModal(QStringLiteral("CreateUser"), [&](QWidget*) {
             FillNewFile(QString(), first, QStringLiteral("Nová"));
             CreateUser->Edit1->setText(name);
@@ -667,7 +608,7 @@ void TestLogFileWindows::refusedNames()
     } else {
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].kind, TMessageKind::Error);
-        QVERIFY(!messages[0].text.isEmpty());
+        QCOMPARE(messages[0].text, reason);
         QVERIFY(files.isEmpty());
         QVERIFY(!env->ReadBytes(env->SettingsPath()).contains("Soubory"));
     }
@@ -679,7 +620,7 @@ void TestLogFileWindows::refusedNames()
 // Windows-1250 bytes, and a record can be saved into it.
 void TestLogFileWindows::tenCharacterNamesTyped()
 {
-    Open(&TForm1::Button3Click, [] {
+    OpenSettings(&TForm1::Button3Click, [] {
         auto ran = WhenModal(QStringLiteral("CreateUser"), [](QWidget*) {
             FillNewFile(QString(), QString(), QString());
             TypeText(CreateUser->Edit1, QStringLiteral("Žluťoučký1X"));

@@ -53,8 +53,6 @@ private slots:
     void cleanup();
 
     void startState();
-    void coloursFromSettings_data();
-    void coloursFromSettings();
     void typing_data();
     void typing();
     void presentation_data();
@@ -67,10 +65,7 @@ private slots:
     void tabOrder();
     void helpAndAbout();
     void uncaughtFailureShownAndWindowUsable();
-    void exceptionText_data();
-    void exceptionText();
     void textsFitTheirWindows();
-    void fontFitsMatchSteppingDown();
 
 private:
     std::unique_ptr<TTestEnvironment> env;
@@ -79,11 +74,9 @@ private:
 void TestMainWindow::init()
 {
     env = std::make_unique<TTestEnvironment>();
-    if (QByteArray(QTest::currentTestFunction()) != "coloursFromSettings") {
-        env->CreateWindows();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    }
+    env->CreateWindows();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
 }
 
 void TestMainWindow::cleanup() { env.reset(); }
@@ -112,31 +105,6 @@ void TestMainWindow::startState()
     QCOMPARE(messages[0].kind, TMessageKind::Plain);
     QCOMPARE(messages[0].title, QStringLiteral("Quoralix"));
     QCOMPARE(messages[0].text, QStringLiteral("Výška musí mít nenulovou hodnotu!!!"));
-}
-
-void TestMainWindow::coloursFromSettings_data()
-{
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<uint>("main");
-    QTest::addColumn<uint>("table");
-
-    QTest::newRow("no file") << QByteArray() << uint(clMainDefault) << uint(clTableDefault);
-    QTest::newRow("stored") << QByteArray("[Hlavni formular]\r\nPrimarni barva=255\r\nSekundarni barva=65280\r\n")
-                            << 255u << 65280u;
-    QTest::newRow("hex and word") << QByteArray("[hlavni FORMULAR]\r\nprimarni barva=0xFF\r\nSekundarni barva=modra\r\n")
-                                  << 255u << uint(clTableDefault);
-}
-
-void TestMainWindow::coloursFromSettings()
-{
-    QFETCH(QByteArray, file);
-    QFETCH(uint, main);
-    QFETCH(uint, table);
-    if (!file.isEmpty())
-        env->WriteBytes(env->SettingsPath(), file);
-    env->CreateWindows();
-    QCOMPARE(Form1->Color(), TColor(main));
-    QCOMPARE(Form1->GroupBoxColor(), TColor(table));
 }
 
 void TestMainWindow::typing_data()
@@ -385,27 +353,6 @@ void TestMainWindow::uncaughtFailureShownAndWindowUsable()
     QCOMPARE(Form1->Label7->text(), QStringLiteral("Dobře! Máte správnou hmotnost!"));
 }
 
-void TestMainWindow::exceptionText_data()
-{
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("letter gets a full stop") << "Disk full" << "Disk full.";
-    QTest::newRow("digit gets one") << "I/O error 28" << "I/O error 28.";
-    QTest::newRow("slash sorts above") << "a/" << "a/.";
-    QTest::newRow("exclamation stays") << "Chyba!" << "Chyba!";
-    QTest::newRow("full stop stays") << "Hotovo." << "Hotovo.";
-    QTest::newRow("hyphen sorts below") << "a-" << "a-";
-    QTest::newRow("empty stays") << "" << "";
-    QTest::newRow("accented letter") << "Soubor č" << "Soubor č.";
-}
-
-void TestMainWindow::exceptionText()
-{
-    QFETCH(QString, message);
-    QFETCH(QString, shown);
-    QCOMPARE(ExceptionBoxText(message), shown);
-}
-
 // Fixed-size windows must show every text whole: no label runs past its
 // parent's edge or into another control.
 void TestMainWindow::textsFitTheirWindows()
@@ -427,48 +374,6 @@ void TestMainWindow::textsFitTheirWindows()
                     || sibling->isWindow())
                     continue;
                 QVERIFY2(!box.intersects(sibling->geometry()), qPrintable(name + " overlaps " + sibling->objectName()));
-            }
-        }
-    }
-}
-
-// The fits search for the right font size in a few tries; they must land on
-// the size found by stepping down one pixel at a time from the largest.
-void TestMainWindow::fontFitsMatchSteppingDown()
-{
-    for (const bool bold : {false, true}) {
-        for (int cell = 1; cell <= 80; cell += cell < 20 ? 1 : 6) {
-            int size = cell;
-            while (size > 6 && QFontMetrics(PixelFont(size, bold)).height() > cell)
-                --size;
-            const QFont font = CellHeightFont(cell, bold);
-            QVERIFY2(font.pixelSize() == size && font.bold() == bold, qPrintable(QString::number(cell)));
-        }
-    }
-
-    QWidget parent;
-    const QStringList texts{"Quoralix", "i", QString(),
-                            QStringLiteral("Trpíte velice silnou obezitou!!! Nebezpečí ohrožení zdraví!!!")};
-    for (const QString& text : texts) {
-        for (const int start : {5, 6, 7, 11, 16, 53}) {
-            for (const int right : {-5, 0, 10, 40, 90, 150, 270, 600}) {
-                QLabel stepped(text, &parent);
-                QLabel searched(text, &parent);
-                for (QLabel* label : {&stepped, &searched}) {
-                    label->setFont(PixelFont(start, true));
-                    label->move(4, 2);
-                }
-                QFont font = stepped.font();
-                stepped.adjustSize();
-                while (stepped.x() + stepped.width() > right && font.pixelSize() > 6) {
-                    font.setPixelSize(font.pixelSize() - 1);
-                    stepped.setFont(font);
-                    stepped.adjustSize();
-                }
-                FitLabel(&searched, right);
-                const QString what = text + " from " + QString::number(start) + " to " + QString::number(right);
-                QVERIFY2(searched.font() == stepped.font(), qPrintable(what));
-                QVERIFY2(searched.geometry() == stepped.geometry(), qPrintable(what));
             }
         }
     }

@@ -8,12 +8,8 @@
 #include "Unit5.h"
 #include "Unit6.h"
 #include "Unit7.h"
-
-TFormatSettings& FormatSettings()
-{
-    static TFormatSettings settings = TFormatSettings::Czech();
-    return settings;
-}
+#include "UserLocale.h"
+#include "Version.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) { }
 
@@ -45,12 +41,15 @@ void CreateApplicationWindows()
     Form1 = new TForm1;
     Form2 = new TForm2(Form1);
     Form3 = new TForm3(Form1);
-    Nastaveni = new TNastaveni(Form1);
+    Nastaveni = new TNastaveni(Form1->Color(), Form1->GroupBoxColor(), Form1);
     UserWindow = new TUserWindow(Form1);
     CreateUser = new TCreateUser(Form1);
     // The viewer belongs to the settings dialog, so it stays usable beside it
     // while that dialog is modal.
     Prohlizec = new TProhlizec(Nastaveni);
+
+    QObject::connect(Nastaveni, &TNastaveni::ColorsApplied, Form1, &TForm1::ApplyColors);
+    QObject::connect(CreateUser, &TCreateUser::FileCreated, Nastaveni, &TNastaveni::FileCreated);
 }
 
 void DestroyApplicationWindows()

@@ -1,11 +1,6 @@
 #pragma once
 
-#include "FormatSettings.h"
-
 #include <QApplication>
-
-// The user's locale as read at start-up; tests pin their own.
-TFormatSettings& FormatSettings();
 
 // The application object. Its notify() is the last net for a failure that
 // escaped a handler: the failure is shown and the program carries on.
@@ -21,6 +16,7 @@ public:
 void StartApplication();
 
 // Creates every window once, in start-up order (the main window first: the
-// settings dialog copies its colours), and destroys them at the end.
+// settings dialog starts with its colours), connects the windows that tell
+// each other what happened, and destroys them all at the end.
 void CreateApplicationWindows();
 void DestroyApplicationWindows();

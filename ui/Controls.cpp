@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include "Colors.h"
+#include "Messages.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -18,19 +19,12 @@ QFont PixelFont(int pixelSize, bool bold)
     return font;
 }
 
-namespace {
-
 // Every pixel size tried loads a font of its own through the font system,
 // which is most of what laying out a window costs at start-up. So the fits
-// below do not step down one size at a time: text grows with its pixel size,
-// and the largest size that fits is estimated from the first measurement and
-// then confirmed against its neighbour. The result is the size the step-down
-// finds, after two or three tries instead of up to a dozen.
-//
-// Returns the largest size strictly between `lowest` and `highest` for which
-// `fits` holds, or `lowest` when there is none. `highest` is known not to fit.
-template <typename Fits>
-int LargestFitting(int lowest, int highest, int estimate, Fits fits)
+// do not step down one size at a time: text grows with its pixel size, the
+// largest size that fits is estimated from the first measurement and then
+// confirmed against its neighbour.
+int LargestFitting(int lowest, int highest, int estimate, const std::function<bool(int)>& fits)
 {
     int size = std::clamp(estimate, lowest, highest - 1);
     if (size == lowest || fits(size)) {
@@ -43,8 +37,6 @@ int LargestFitting(int lowest, int highest, int estimate, Fits fits)
         --size;
     return size;
 }
-
-} // namespace
 
 QFont CellHeightFont(int cellHeight, bool bold)
 {
@@ -143,4 +135,62 @@ void SetUpWindow(QWidget* window, const char* name, const QString& caption, int 
     window->setFixedSize(width, height);
     window->setFont(PixelFont(11));
     SetBackgroundColor(window, background);
+}
+
+void FitTextToFixedLabel(QLabel* label, int pixelSize)
+{
+    QFont font = label->font();
+    const auto fits = [&](int size) {
+        font.setPixelSize(size);
+        label->setFont(font);
+        return label->sizeHint().width() <= label->width();
+    };
+    const int smallest = 8;
+    if (fits(pixelSize))
+        return;
+    const int wide = label->sizeHint().width();
+    const int estimate = wide > 0 ? pixelSize * label->width() / wide : smallest;
+    const int size = LargestFitting(smallest, pixelSize, estimate, fits);
+    // The last size tried may have been one too large.
+    if (label->font().pixelSize() != size)
+        fits(size);
+}
+
+QLineEdit* NewLabeledEdit(QWidget* parent, const char* name, const QString& caption, int x, int y, QLabel** label)
+{
+    auto* edit = Place(new QLineEdit(parent), name, x, y, 121, 21);
+    edit->setMaxLength(10);
+    *label = new QLabel(caption, parent);
+    (*label)->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
+    (*label)->adjustSize();
+    (*label)->move(x - 3 - (*label)->width(), y + (21 - (*label)->height()) / 2);
+    (*label)->setBuddy(edit);
+    return edit;
+}
+
+namespace {
+
+class TActivationHandler : public QObject {
+public:
+    TActivationHandler(QWidget* window, std::function<void()> handler) : QObject(window), m_handler(std::move(handler))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate)
+            RunGuarded(m_handler);
+        return false;
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+} // namespace
+
+void OnActivation(QWidget* window, std::function<void()> handler)
+{
+    new TActivationHandler(window, std::move(handler));
 }

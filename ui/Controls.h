@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 
@@ -32,11 +33,28 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, int x, 
 // Shrinks the label's font until its text ends at or before `right`, so that
 // no text is ever cut by the edge of a fixed-size window.
 void FitLabel(QLabel* label, int right);
+// Sets the largest font, up to `pixelSize`, at which the text fits the
+// width of a label of fixed size, so that a long text shrinks rather than
+// being cut.
+void FitTextToFixedLabel(QLabel* label, int pixelSize);
+// The largest size strictly between `lowest` and `highest` for which `fits`
+// holds, or `lowest` when there is none; `highest` is known not to fit.
+// `estimate` is where the search starts: a good one costs two or three tries.
+int LargestFitting(int lowest, int highest, int estimate, const std::function<bool(int)>& fits);
+
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& text, int x, int y, int width, int height);
 // Gives the button its glyph when it is first shown. Reading a stock icon's
 // images (or drawing our own) is better paid when a dialog first opens than
 // on every start for dialogs that may never open.
 void SetIconWhenShown(QPushButton* button, std::function<QIcon()> icon);
+
+// An edit box of 121 x 21 at (x, y) taking at most ten characters, with its
+// caption on the left, three pixels away, named like the box plus "Label".
+QLineEdit* NewLabeledEdit(QWidget* parent, const char* name, const QString& caption, int x, int y, QLabel** label);
+
+// Runs `handler` each time the window becomes the active window, before the
+// window itself handles the activation; a failure is shown, not thrown.
+void OnActivation(QWidget* window, std::function<void()> handler);
 
 template <typename W>
 W* Place(W* widget, const char* name, int x, int y, int width, int height)

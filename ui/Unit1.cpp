@@ -1,18 +1,18 @@
 #include "Unit1.h"
 
-#include "Application.h"
 #include "Colors.h"
 #include "Controls.h"
 #include "EnhancedEdit.h"
-#include "IniFile.h"
 #include "LEDDisplay.h"
 #include "Messages.h"
-#include "SettingsPath.h"
+#include "Settings.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
 #include "Unit6.h"
+#include "UserLocale.h"
+#include "Version.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -120,13 +120,16 @@ QList<QLabel*> TForm1::TableLabels() const
     return {Label9, Label12, Label10, Label13, Label11, Label14, Label1, Label15, Label8, Label16};
 }
 
+void TForm1::ApplyColors(TColor color, TColor groupBoxColor)
+{
+    SetColor(color);
+    SetGroupBoxColor(groupBoxColor);
+}
+
 void TForm1::FormCreate()
 {
-    const TIniFile ini(SettingsFilePath());
-    SetColor(static_cast<TColor>(ini.ReadInteger(QStringLiteral("Hlavni formular"), QStringLiteral("Primarni barva"),
-                                                 static_cast<std::int32_t>(clMainDefault))));
-    SetGroupBoxColor(static_cast<TColor>(ini.ReadInteger(
-        QStringLiteral("Hlavni formular"), QStringLiteral("Sekundarni barva"), static_cast<std::int32_t>(clTableDefault))));
+    const TSettings settings;
+    ApplyColors(settings.MainColor(), settings.TableColor());
 }
 
 bool TForm1::Edit1KeyPress(QChar key) { return TEnhancedEdit::HeightKeyFilter(key); }
@@ -166,10 +169,8 @@ void TForm1::Button1Click()
 void TForm1::Present(const TBmiEvaluation& evaluation)
 {
     LEDDisplay1->SetValue(evaluation.value);
-    // The band follows what the display holds, so the two never disagree.
-    const TBmiCategory category = CategoryOfValue(LEDDisplay1->Value());
     Button4->setEnabled(true);
-    const TBmiBand* band = BmiBandOf(category);
+    const TBmiBand* band = BmiBandOf(evaluation.category);
     if (!band) {
         Label7->clear();
         return;
@@ -178,25 +179,21 @@ void TForm1::Present(const TBmiEvaluation& evaluation)
     Label7->setText(QString::fromUtf8(band->message));
     FitLabel(Label7, width() - 2);
     LEDDisplay1->SetColorLED(band->displayColor);
-    for (QLabel* label : TableLabels()) {
-        const QByteArray name = label->objectName().toLatin1();
-        if (name == band->rangeLabel || name == band->bandLabel)
-            SetTextColor(label, ToQColor(band->highlightColor));
-    }
+    // The table's rows stand in the order of the bands.
+    const QList<QLabel*> labels = TableLabels();
+    const qsizetype row = band - BmiBands();
+    for (QLabel* label : {labels[2 * row], labels[2 * row + 1]})
+        SetTextColor(label, ToQColor(band->highlightColor));
 }
 
 void TForm1::Button2Click() { Form2->exec(); }
 
-void TForm1::Button3Click()
-{
-    Nastaveni->PageControl1->setCurrentIndex(0);
-    Nastaveni->exec();
-}
+void TForm1::Button3Click() { Nastaveni->ExecOnPage(TNastaveni::pgColors); }
 
 void TForm1::Button4Click()
 {
-    if (TIniFile(SettingsFilePath()).SectionExists(QStringLiteral("Soubory"))) {
-        UserWindow->exec();
+    if (TSettings().HasLogFiles()) {
+        UserWindow->ExecSaving(LEDDisplay1->Value());
         return;
     }
     // The new-file dialog only creates the file; saving is a second click.

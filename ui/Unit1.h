@@ -52,6 +52,8 @@ public:
     void SetColor(TColor color);
     TColor GroupBoxColor() const;
     void SetGroupBoxColor(TColor color);
+    // The settings dialog's "OK": both colours at once.
+    void ApplyColors(TColor color, TColor groupBoxColor);
 
     // The ten labels of the reference table, row by row.
     QList<QLabel*> TableLabels() const;

@@ -3,6 +3,7 @@
 #include "Colors.h"
 #include "Controls.h"
 #include "Messages.h"
+#include "Version.h"
 
 #include <QIcon>
 #include <QLabel>

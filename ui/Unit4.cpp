@@ -4,12 +4,9 @@
 #include "Controls.h"
 #include "FileRegistry.h"
 #include "Glyphs.h"
-#include "IniFile.h"
-#include "LogFile.h"
 #include "Messages.h"
-#include "SettingsPath.h"
+#include "Settings.h"
 #include "Shape.h"
-#include "Unit1.h"
 #include "Unit6.h"
 #include "Unit7.h"
 
@@ -27,15 +24,8 @@
 
 TNastaveni* Nastaveni = nullptr;
 
-namespace {
-const QString kFiles = QStringLiteral("Soubory");
-const QString kProgram = QStringLiteral("Nastaveni programu");
-const QString kSorting = QStringLiteral("Abecedni razeni");
-const QString kMainForm = QStringLiteral("Hlavni formular");
-} // namespace
-
-TNastaveni::TNastaveni(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | kFixedFrame)
+TNastaveni::TNastaveni(TColor mainColor, TColor tableColor, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | kFixedFrame), m_mainColor(mainColor), m_tableColor(tableColor)
 {
     SetUpWindow(this, "Nastaveni", QStringLiteral("Nastavení programu"), 310, 252, SystemButtonFaceColor());
 
@@ -80,18 +70,27 @@ TNastaveni::TNastaveni(QWidget* parent)
     connect(BitBtn2, &QPushButton::clicked, this, Guarded([this] { BitBtn2Click(); }));
     connect(CheckBox1, &QCheckBox::toggled, this, Guarded([this] { CheckBox1Click(); }));
 
-    RunGuarded([this] { FormCreate(); });
+    OnActivation(this, [this] { FormActivate(); });
+    RunGuarded([=, this] { FormCreate(mainColor, tableColor); });
 }
 
-QString TNastaveni::SelectedFileName() const
+int TNastaveni::ExecOnPage(TPage page)
+{
+    PageControl1->setCurrentIndex(page);
+    return exec();
+}
+
+std::optional<QString> TNastaveni::SelectedFileName() const
 {
     const QListWidgetItem* item = ListBox1->currentItem();
-    return item && item->isSelected() ? item->text() : QString();
+    if (item && item->isSelected())
+        return item->text();
+    return std::nullopt;
 }
 
 void TNastaveni::LoadFileList()
 {
-    QStringList names = TIniFile(SettingsFilePath()).ReadSection(kFiles);
+    QStringList names = TSettings().LogFileNames();
     if (m_sorted)
         SortFileNames(names);
     ListBox1->clear();
@@ -123,17 +122,25 @@ void TNastaveni::AddFileName(const QString& name)
     ListBox1->insertItem(row, name);
 }
 
-void TNastaveni::FormCreate()
+void TNastaveni::FileCreated(const QString& fileName)
+{
+    AddFileName(fileName);
+    BitBtn1->setEnabled(true);
+    BitBtn2->setEnabled(true);
+    ListBox1->setCurrentRow(0);
+}
+
+void TNastaveni::FormCreate(TColor mainColor, TColor tableColor)
 {
     LoadFileList();
-    Shape1->SetBrush(Form1->Color());
-    Shape2->SetBrush(Form1->GroupBoxColor());
+    Shape1->SetBrush(mainColor);
+    Shape2->SetBrush(tableColor);
 }
 
 void TNastaveni::FormActivate()
 {
     LoadFileList();
-    CheckBox1->setChecked(TIniFile(SettingsFilePath()).ReadBool(kProgram, kSorting, false));
+    CheckBox1->setChecked(TSettings().AlphabeticalSorting());
     if (ListBox1->count() > 0) {
         ListBox1->setCurrentRow(0);
     } else {
@@ -142,14 +149,13 @@ void TNastaveni::FormActivate()
     }
 }
 
-void TNastaveni::FormClose() { TIniFile(SettingsFilePath()).WriteBool(kProgram, kSorting, CheckBox1->isChecked()); }
+void TNastaveni::FormClose() { TSettings().SetAlphabeticalSorting(CheckBox1->isChecked()); }
 
 bool TNastaveni::ChooseColor(TShape* shape)
 {
     // One dialog for both swatches: it remembers the colour last confirmed in
-    // it, not the swatch it was opened for. It is made the first time it is
-    // needed, black, as it would have been at start-up: building a colour
-    // dialog nobody may open slowed every start.
+    // it, not the swatch it was opened for. It opens black the first time;
+    // it is made only then, since most runs never open it.
     if (!ColorDialog1) {
         ColorDialog1 = new QColorDialog(this);
         ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
@@ -172,15 +178,16 @@ void TNastaveni::Button3Click()
 {
     std::exception_ptr failure;
     try {
-        TIniFile ini(SettingsFilePath());
-        ini.WriteInteger(kMainForm, QStringLiteral("Primarni barva"), static_cast<std::int32_t>(Shape1->Brush()));
-        ini.WriteInteger(kMainForm, QStringLiteral("Sekundarni barva"), static_cast<std::int32_t>(Shape2->Brush()));
+        TSettings settings;
+        settings.SetMainColor(Shape1->Brush());
+        settings.SetTableColor(Shape2->Brush());
     } catch (...) {
         failure = std::current_exception();
     }
     // The colours apply for this run even when they could not be stored.
-    Form1->SetColor(Shape1->Brush());
-    Form1->SetGroupBoxColor(Shape2->Brush());
+    m_mainColor = Shape1->Brush();
+    m_tableColor = Shape2->Brush();
+    emit ColorsApplied(m_mainColor, m_tableColor);
     accept();
     if (failure)
         std::rethrow_exception(failure);
@@ -188,8 +195,8 @@ void TNastaveni::Button3Click()
 
 void TNastaveni::Button4Click()
 {
-    Shape1->SetBrush(Form1->Color());
-    Shape2->SetBrush(Form1->GroupBoxColor());
+    Shape1->SetBrush(m_mainColor);
+    Shape2->SetBrush(m_tableColor);
     reject();
 }
 
@@ -214,20 +221,18 @@ void TNastaveni::Button6Click()
 
 void TNastaveni::BitBtn1Click()
 {
-    Prohlizec->show();
-    Prohlizec->raise();
-    Prohlizec->activateWindow();
+    Prohlizec->ShowSelected([this] { return SelectedFileName(); });
 }
 
 void TNastaveni::BitBtn2Click()
 {
     if (!ConfirmBox(QStringLiteral("Skutečně chcete vybranou položku odstranit?")))
         return;
-    const QString name = SelectedFileName();
-    if (name.isEmpty())
+    const std::optional<QString> name = SelectedFileName();
+    if (!name)
         return;
-    DeleteLogFile(name);
-    TIniFile(SettingsFilePath()).DeleteKey(kFiles, name);
+    TSettings settings;
+    const bool fileDeleted = DeleteAndUnregisterLogFile(settings, *name);
     LoadFileList();
     if (ListBox1->count() == 0) {
         BitBtn1->setEnabled(false);
@@ -235,6 +240,10 @@ void TNastaveni::BitBtn2Click()
     } else {
         ListBox1->setCurrentRow(0);
     }
+    if (!fileDeleted)
+        ShowErrorBox(QStringLiteral("Položka „%1“ byla odebrána ze seznamu, žádný soubor však smazán nebyl: "
+                                    "nejde o název souboru v pracovní složce. %2")
+                         .arg(VisibleFileName(*name), LogFileNameRefusal(*name)));
 }
 
 void TNastaveni::CheckBox1Click()
@@ -252,13 +261,6 @@ void TNastaveni::done(int result)
     // Every way of closing stores the sorting option: buttons, Esc, close box.
     RunGuarded([this] { FormClose(); });
     QDialog::done(result);
-}
-
-bool TNastaveni::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        RunGuarded([this] { FormActivate(); });
-    return QDialog::event(event);
 }
 
 void TNastaveni::keyPressEvent(QKeyEvent* event)

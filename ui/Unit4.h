@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Color.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QCheckBox;
 class QColorDialog;
@@ -16,7 +20,10 @@ class TShape;
 class TNastaveni : public QDialog {
     Q_OBJECT
 public:
-    explicit TNastaveni(QWidget* parent = nullptr);
+    // Starts with the main window's two colours in its swatches.
+    TNastaveni(TColor mainColor, TColor tableColor, QWidget* parent = nullptr);
+
+    enum TPage { pgColors = 0, pgFiles = 1 };
 
     QTabWidget* PageControl1;
     QWidget* TabSheet1;
@@ -39,13 +46,19 @@ public:
     // Made on the first colour choice; until then null.
     QColorDialog* ColorDialog1 = nullptr;
 
-    // The list's name at the selected row; empty when none is selected.
-    QString SelectedFileName() const;
-    // Adds a name where the list's order puts it: at the end, or in
-    // alphabetical order while sorting is on.
-    void AddFileName(const QString& name);
+    // Shows the dialog modally on the given page; exec() keeps the page it
+    // last showed.
+    int ExecOnPage(TPage page);
 
-    void FormCreate();
+    // The list's name at the selected row; nothing when none is selected.
+    std::optional<QString> SelectedFileName() const;
+
+    // A log file was created and registered (by the new-file dialog): it
+    // joins the list where the list's order puts it, viewing and deleting
+    // become possible, and the first entry is selected.
+    void FileCreated(const QString& fileName);
+
+    void FormCreate(TColor mainColor, TColor tableColor);
     void FormActivate();
     void FormClose();
     void Button1Click();
@@ -60,15 +73,22 @@ public:
 
     void done(int result) override;
 
+signals:
+    // "OK": the main window takes these colours.
+    void ColorsApplied(TColor mainColor, TColor tableColor);
+
 protected:
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void LoadFileList();
     void SortList();
+    void AddFileName(const QString& name);
     bool ChooseColor(TShape* shape);
     bool m_sorted = false;
+    // The colours the main window shows, which "Storno" returns the swatches to.
+    TColor m_mainColor;
+    TColor m_tableColor;
 };
 
 extern TNastaveni* Nastaveni;

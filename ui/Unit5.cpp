@@ -1,17 +1,14 @@
 #include "Unit5.h"
 
-#include "Application.h"
 #include "Bmi.h"
 #include "Colors.h"
 #include "Controls.h"
 #include "Glyphs.h"
-#include "IniFile.h"
-#include "LEDDisplay.h"
 #include "LogFile.h"
 #include "Messages.h"
-#include "SettingsPath.h"
-#include "Unit1.h"
+#include "Settings.h"
 #include "Unit4.h"
+#include "UserLocale.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -52,23 +49,24 @@ TUserWindow::TUserWindow(QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
     connect(BitBtn1, &QPushButton::clicked, this, Guarded([this] { BitBtn1Click(); }));
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    OnActivation(this, [this] { FormActivate(); });
+}
+
+int TUserWindow::ExecSaving(long double displayedValue)
+{
+    m_displayedValue = displayedValue;
+    return exec();
 }
 
 void TUserWindow::FormActivate()
 {
-    const double value = static_cast<double>(Form1->LEDDisplay1->Value());
-    Label2->setFont(PixelFont(32));
+    const double value = static_cast<double>(m_displayedValue);
     Label2->setText(QString::fromStdString(BmiValueText(value, FormatSettings())));
-    // A fixed-size label: a long value gets a smaller font rather than a cut.
-    QFont font = Label2->font();
-    while (Label2->sizeHint().width() > Label2->width() && font.pixelSize() > 8) {
-        font.setPixelSize(font.pixelSize() - 1);
-        Label2->setFont(font);
-    }
+    FitTextToFixedLabel(Label2, 32);
 
     try {
         const QString text = ComboBox1->currentText();
-        const QStringList names = TIniFile(SettingsFilePath()).ReadSection(QStringLiteral("Soubory"));
+        const QStringList names = TSettings().LogFileNames();
         ComboBox1->clear();
         ComboBox1->addItems(names);
         ComboBox1->setEditText(text);
@@ -79,8 +77,7 @@ void TUserWindow::FormActivate()
 
 void TUserWindow::Button1Click()
 {
-    Nastaveni->PageControl1->setCurrentIndex(1);
-    Nastaveni->exec();
+    Nastaveni->ExecOnPage(TNastaveni::pgFiles);
     // Files created or deleted there show up at once.
     FormActivate();
 }
@@ -98,13 +95,7 @@ void TUserWindow::BitBtn1Click()
         ShowErrorBox(QStringLiteral("Chyba, do souboru ") + name + QStringLiteral(" se nepodařilo zapsat!"));
         return;
     }
+    emit RecordSaved(name);
     ShowInformationBox(QStringLiteral("Soubor ") + name + QStringLiteral(" byl úspěšně aktualizován."));
     accept();
-}
-
-bool TUserWindow::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        RunGuarded([this] { FormActivate(); });
-    return QDialog::event(event);
 }

@@ -13,6 +13,10 @@ class TUserWindow : public QDialog {
 public:
     explicit TUserWindow(QWidget* parent = nullptr);
 
+    // Shows the dialog modally to save the value on the main window's
+    // display; each activation shows that value as a log record stores it.
+    int ExecSaving(long double displayedValue);
+
     QLabel* Label1;
     QLabel* Label2;
     QGroupBox* GroupBox1;
@@ -25,8 +29,12 @@ public:
     void Button1Click();
     void BitBtn1Click();
 
-protected:
-    bool event(QEvent* event) override;
+signals:
+    // A record went into the log file of that name.
+    void RecordSaved(const QString& fileName);
+
+private:
+    long double m_displayedValue = 0;
 };
 
 extern TUserWindow* UserWindow;

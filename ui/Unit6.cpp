@@ -3,38 +3,17 @@
 #include "Colors.h"
 #include "Controls.h"
 #include "FileRegistry.h"
-#include "IniFile.h"
-#include "LogFile.h"
 #include "Messages.h"
-#include "SettingsPath.h"
-#include "Unit4.h"
+#include "Settings.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
 
 TCreateUser* CreateUser = nullptr;
-
-namespace {
-
-// An edit box with its caption on the left, three pixels away.
-QLineEdit* NewLabeledEdit(QWidget* parent, const char* name, const QString& caption, int x, int y, QLabel** label)
-{
-    auto* edit = Place(new QLineEdit(parent), name, x, y, 121, 21);
-    edit->setMaxLength(10);
-    *label = new QLabel(caption, parent);
-    (*label)->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
-    (*label)->adjustSize();
-    (*label)->move(x - 3 - (*label)->width(), y + (21 - (*label)->height()) / 2);
-    (*label)->setBuddy(edit);
-    return edit;
-}
-
-} // namespace
 
 TCreateUser::TCreateUser(QWidget* parent)
     : QDialog(parent, Qt::Dialog | kFixedFrame)
@@ -86,15 +65,11 @@ void TCreateUser::BitBtn1Click()
         return;
     }
     const QString fileName = baseName + QStringLiteral(".log");
-    if (LogFileExists(fileName)) {
+    TSettings settings;
+    if (CreateAndRegisterLogFile(settings, fileName, LabeledEdit1->text(), LabeledEdit2->text())
+        == TCreateOutcome::NameTaken) {
         ShowErrorBox(QStringLiteral("Soubor s názvem ") + baseName + QStringLiteral(" již je zaregistrován!"));
         return;
     }
-    CreateLogFile(fileName, LabeledEdit1->text(), LabeledEdit2->text());
-    TIniFile(SettingsFilePath())
-        .WriteString(QStringLiteral("Soubory"), fileName, LabeledEdit1->text() + QLatin1Char(' ') + LabeledEdit2->text());
-    Nastaveni->AddFileName(fileName);
-    Nastaveni->BitBtn1->setEnabled(true);
-    Nastaveni->BitBtn2->setEnabled(true);
-    Nastaveni->ListBox1->setCurrentRow(0);
+    emit FileCreated(fileName);
 }

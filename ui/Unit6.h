@@ -28,6 +28,10 @@ public:
     QPushButton* BitBtn2;
 
     void BitBtn1Click();
+
+signals:
+    // A log file of that name was created and registered.
+    void FileCreated(const QString& fileName);
 };
 
 extern TCreateUser* CreateUser;

@@ -3,14 +3,13 @@
 #include "Colors.h"
 #include "Controls.h"
 #include "Errors.h"
+#include "FileRegistry.h"
 #include "LogFile.h"
 #include "Messages.h"
-#include "Unit4.h"
 
 #include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QListWidget>
 
 #include <stdexcept>
 
@@ -37,15 +36,29 @@ TProhlizec::TProhlizec(QWidget* parent)
     Memo1 = Place(new TViewerMemo(this), "Memo1", 0, 0, 406, 216);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setUndoRedoEnabled(false);
+    OnActivation(this, [this] { FormActivate(); });
+}
+
+void TProhlizec::ShowSelected(TSelection selection)
+{
+    m_selection = std::move(selection);
+    show();
+    raise();
+    activateWindow();
 }
 
 void TProhlizec::FormActivate()
 {
     Memo1->clear();
-    const int row = Nastaveni->ListBox1->currentRow();
-    if (row < 0 || !Nastaveni->ListBox1->item(row)->isSelected())
+    const std::optional<QString> selected = m_selection ? m_selection() : std::nullopt;
+    if (!selected)
         throw std::out_of_range("List index out of bounds (-1)");
-    const QString name = Nastaveni->ListBox1->item(row)->text();
+    const QString name = *selected;
+    if (const QString refusal = LogFileNameRefusal(name); !refusal.isEmpty()) {
+        ShowErrorBox(QStringLiteral("Soubor „%1“ nelze zobrazit: nejde o název souboru v pracovní složce. %2")
+                         .arg(VisibleFileName(name), refusal));
+        return;
+    }
     // The whole text in one string: a string per line, joined afterwards,
     // would build a long file's text twice.
     QString text;
@@ -57,11 +70,4 @@ void TProhlizec::FormActivate()
                                      .toStdString());
     }
     Memo1->setPlainText(text);
-}
-
-bool TProhlizec::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        RunGuarded([this] { FormActivate(); });
-    return QWidget::event(event);
 }

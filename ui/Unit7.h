@@ -3,6 +3,9 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 // A text box that shows a log file and takes no typing: keys that type a
 // character do nothing, keys that only move or delete keep working, and
 // nothing is ever written back.
@@ -22,14 +25,21 @@ protected:
 class TProhlizec : public QWidget {
     Q_OBJECT
 public:
+    // The name of the selected log file; nothing when no entry is selected.
+    using TSelection = std::function<std::optional<QString>()>;
+
     explicit TProhlizec(QWidget* parent = nullptr);
+
+    // Shows the viewer modelessly; every activation shows the file that
+    // `selection` names at that moment.
+    void ShowSelected(TSelection selection);
 
     TViewerMemo* Memo1;
 
     void FormActivate();
 
-protected:
-    bool event(QEvent* event) override;
+private:
+    TSelection m_selection;
 };
 
 extern TProhlizec* Prohlizec;

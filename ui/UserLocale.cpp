@@ -1,0 +1,7 @@
+#include "UserLocale.h"
+
+TFormatSettings& FormatSettings()
+{
+    static TFormatSettings settings = TFormatSettings::Czech();
+    return settings;
+}
