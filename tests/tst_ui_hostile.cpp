@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include "Colors.h"
+#include "Encoding.h"
 #include "EnhancedEdit.h"
 #include "SettingsPath.h"
 #include "StorageTestSupport.h"
@@ -29,6 +30,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -63,6 +65,10 @@ private slots:
     void saveFails_data();
     void saveFails();
     void viewerOnAFolder();
+    void registryNamesThatAreNoBareNames_data();
+    void registryNamesThatAreNoBareNames();
+    void namesDifferingOnlyInCase_data();
+    void namesDifferingOnlyInCase();
     void settingsWriteFails_data();
     void settingsWriteFails();
     void newFileFails_data();
@@ -329,6 +335,122 @@ void TestHostile::viewerOnAFolder()
         QCOMPARE(messages[0].text,
                  QStringLiteral("Cannot open file \"%1\". File access denied.").arg(env->PathOf("a.log")));
     });
+}
+
+// Registry entries written by hand that are not a bare name in the working
+// folder: the viewer shows a Czech box naming the entry and reads nothing,
+// and "Smazat soubor" takes only the entry, leaving the file it points at.
+void TestHostile::registryNamesThatAreNoBareNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown"); // the name as the box shows it
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("up and out") << "../venku.log" << "../venku.log"
+                                << QStringLiteral("Název souboru nesmí obsahovat znak „/“.");
+    QTest::newRow("absolute") << "" << "" << QStringLiteral("Název souboru nesmí obsahovat znak „/“.");
+    QTest::newRow("NUL inside") << QString::fromUtf16(u"a.log\0x", 7) << QStringLiteral("a.log\ufffdx")
+                                << QStringLiteral("Název souboru nesmí obsahovat řídicí znaky.");
+}
+
+void TestHostile::registryNamesThatAreNoBareNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QFETCH(QString, reason);
+    // The file outside that the entry points at.
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    const QString target = outside.filePath(QStringLiteral("venku.log"));
+    QVERIFY(WriteBytes(target, kHeader));
+    if (name.isEmpty())
+        name = shown = target;
+    else if (name.startsWith(QLatin1String("../")))
+        QVERIFY(WriteBytes(env->PathOf(name), kHeader));
+    env->WriteBytes("a.log", kHeader); // what a cut-off name would reach
+    env->WriteBytes(env->SettingsPath(), "[Soubory]\r\n" + EncodeCp1250(name) + "=X Y\r\nb.log=B\r\n");
+    env->CreateWindows();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+
+    OpenSettings(&TForm1::Nastavenprogramu1Click, [&] {
+        QCOMPARE(Items(Nastaveni->ListBox1).value(0), name);
+        QTest::mouseClick(Nastaveni->BitBtn1, Qt::LeftButton);
+        QVERIFY(Activate(Prohlizec));
+        QVERIFY(Prohlizec->Memo1->toPlainText().isEmpty());
+        QList<TMessage> messages = env->TakeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, TMessageKind::Error);
+        QCOMPARE(messages[0].text, QStringLiteral("Soubor „%1“ nelze zobrazit: nejde o název souboru v pracovní složce. %2")
+                                       .arg(shown, reason));
+
+        QVERIFY(Activate(Nastaveni));
+        env->Answer(QMessageBox::Yes);
+        QTest::mouseClick(Nastaveni->BitBtn2, Qt::LeftButton);
+        QCOMPARE(Items(Nastaveni->ListBox1), QStringList{"b.log"});
+        messages = env->TakeMessages();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages[0].kind, TMessageKind::Confirmation);
+        QCOMPARE(messages[1].kind, TMessageKind::Error);
+        QCOMPARE(messages[1].text, QStringLiteral("Položka „%1“ byla odebrána ze seznamu, žádný soubor však smazán "
+                                                  "nebyl: nejde o název souboru v pracovní složce. %2")
+                                       .arg(shown, reason));
+        Prohlizec->close();
+    });
+    QCOMPARE(ReadBytes(target), kHeader);
+    QCOMPARE(env->ReadBytes("a.log"), kHeader);
+    if (name.startsWith(QLatin1String("../"))) {
+        QCOMPARE(ReadBytes(env->PathOf(name)), kHeader);
+        QFile::remove(env->PathOf(name));
+    }
+    QVERIFY(!env->ReadBytes(env->SettingsPath()).contains("X Y"));
+}
+
+// The registry matches names without regard to case and the file system
+// does not: a new name that differs only in case from a registered one or a
+// file in the folder gets the "already registered" box, and nothing is
+// created or registered.
+void TestHostile::namesDifferingOnlyInCase_data()
+{
+    QTest::addColumn<QByteArray>("registry");
+    QTest::addColumn<QString>("existing"); // a file in the working folder
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("registered in other case") << QByteArray("[Soubory]\r\nanna.log=Anna Nová\r\n") << "anna.log"
+                                              << "ANNA";
+    QTest::newRow("registered in other case, file gone") << QByteArray("[Soubory]\r\nanna.log=Anna Nová\r\n")
+                                                         << "" << "Anna";
+    QTest::newRow("Czech letters in the folder") << QByteArray() << QStringLiteral("čáp.log") << QStringLiteral("Čáp");
+}
+
+void TestHostile::namesDifferingOnlyInCase()
+{
+    QFETCH(QByteArray, registry);
+    QFETCH(QString, existing);
+    QFETCH(QString, typed);
+    if (!registry.isEmpty())
+        env->WriteBytes(env->SettingsPath(), registry);
+    if (!existing.isEmpty())
+        env->WriteBytes(existing, kHeader);
+    const QStringList before = QDir(env->Dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    env->CreateWindows();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+
+    OpenSettings(&TForm1::Nastavenprogramu1Click, [&] {
+        const QStringList listed = Items(Nastaveni->ListBox1);
+        CreateFileInSettings(typed);
+        QVERIFY(!CreateUser->isVisible());
+        QCOMPARE(Items(Nastaveni->ListBox1), listed);
+    });
+    const QList<TMessage> messages = env->TakeMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].kind, TMessageKind::Error);
+    QCOMPARE(messages[0].text, QStringLiteral("Soubor s názvem %1 již je zaregistrován!").arg(typed));
+    QCOMPARE(QDir(env->Dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    if (!existing.isEmpty())
+        QCOMPARE(env->ReadBytes(existing), kHeader);
+    QVERIFY(!env->ReadBytes(env->SettingsPath()).contains("Novák"));
 }
 
 // "OK" in the settings dialog when the settings file cannot be written: the
