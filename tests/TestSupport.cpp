@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QPointer>
+#include <QWindow>
 
 TTestEnvironment::TTestEnvironment()
 {
@@ -25,12 +28,70 @@ TTestEnvironment::TTestEnvironment()
     QDir().mkpath(QFileInfo(SettingsPath()).absolutePath());
     SetSettingsFilePathOverride(SettingsPath());
     FormatSettings() = TFormatSettings::Czech();
+    InstallMessageHook();
+}
+
+void TTestEnvironment::InstallMessageHook()
+{
     SetMessageHook([this](const TMessage& message) {
         m_messages.append(message);
         if (!m_answers.isEmpty())
             return m_answers.takeFirst();
         return message.kind == TMessageKind::Confirmation ? QMessageBox::No : QMessageBox::Ok;
     });
+}
+
+namespace {
+
+// Notes, as each box appears, which window has the focus: a window manager
+// gives the focus back to it when the box closes. The offscreen platform
+// does not, so the test stands in for the window manager.
+class TFocusBeforeBox : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched))
+            watched->setProperty("quoralixTestReturnTo", QVariant::fromValue<QObject*>(QGuiApplication::focusWindow()));
+        return false;
+    }
+};
+
+} // namespace
+
+TRealMessageBoxes::TRealMessageBoxes(TTestEnvironment& env, std::function<void(QMessageBox*)> whileShown)
+    : m_env(env), m_timer(new QTimer), m_focusBeforeBox(new TFocusBeforeBox)
+{
+    SetMessageHook({});
+    qApp->installEventFilter(m_focusBeforeBox);
+    m_timer->setInterval(5);
+    QObject::connect(m_timer, &QTimer::timeout, [this, whileShown = std::move(whileShown)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || QGuiApplication::focusWindow() != box->windowHandle()
+            || box->property("quoralixTestClosed").toBool())
+            return;
+        box->setProperty("quoralixTestClosed", true);
+        m_shown << box->windowTitle() + QStringLiteral(": ") + box->text();
+        if (whileShown)
+            whileShown(box);
+        QAbstractButton* button = box->defaultButton();
+        if (!button)
+            button = box->buttons().value(0);
+        QVERIFY(button);
+        const QPointer<QWindow> back = qobject_cast<QWindow*>(box->property("quoralixTestReturnTo").value<QObject*>());
+        button->click();
+        QTimer::singleShot(0, [back] {
+            if (back && back->isVisible())
+                back->requestActivate();
+        });
+    });
+    m_timer->start();
+}
+
+TRealMessageBoxes::~TRealMessageBoxes()
+{
+    delete m_focusBeforeBox;
+    delete m_timer;
+    m_env.InstallMessageHook();
 }
 
 TTestEnvironment::~TTestEnvironment()

@@ -40,6 +40,9 @@ public:
     // queued, OK boxes are confirmed and confirmations answered No.
     void Answer(QMessageBox::StandardButton button);
 
+    // Boxes go to the test's hook again (after TRealMessageBoxes).
+    void InstallMessageHook();
+
     // Creates the program's windows in start-up order, reading this settings file.
     void CreateWindows();
     void DestroyWindows();
@@ -49,6 +52,27 @@ private:
     QList<TMessage> m_messages;
     QList<QMessageBox::StandardButton> m_answers;
     bool m_windows = false;
+};
+
+// While it lives, message boxes are real windows, each closed with its
+// default button (OK, or Yes) as soon as it is the active modal window, so
+// that the windows meet them as they meet a user's: a box takes the focus
+// and gives it back. `whileShown` runs while each box is up.
+class TRealMessageBoxes {
+public:
+    explicit TRealMessageBoxes(TTestEnvironment& env, std::function<void(QMessageBox*)> whileShown = {});
+    ~TRealMessageBoxes();
+    TRealMessageBoxes(const TRealMessageBoxes&) = delete;
+    TRealMessageBoxes& operator=(const TRealMessageBoxes&) = delete;
+
+    // The title and text of every box shown so far, oldest first.
+    QStringList Shown() const { return m_shown; }
+
+private:
+    TTestEnvironment& m_env;
+    QStringList m_shown;
+    class QTimer* m_timer;
+    QObject* m_focusBeforeBox;
 };
 
 // Runs `action` on the modal window of that object name once it is shown and

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -71,6 +72,8 @@ private slots:
     void namesDifferingOnlyInCase();
     void settingsWriteFails_data();
     void settingsWriteFails();
+    void settingsFailuresShownAfterClosing_data();
+    void settingsFailuresShownAfterClosing();
     void newFileFails_data();
     void newFileFails();
     void readOnlyForTheUser_data();
@@ -513,6 +516,48 @@ void TestHostile::settingsWriteFails()
     OpenSettings(&TForm1::Button3Click, [] { QTest::mouseClick(Nastaveni->Button3, Qt::LeftButton); });
     QVERIFY(env->TakeMessages().isEmpty());
     QVERIFY(env->ReadBytes(path).contains("Primarni barva=65535\r\n"));
+}
+
+// A settings file that cannot be written: every way of closing the settings
+// dialog takes it off the screen first, then each failed write shows its
+// box ("OK": the colours, then the sorting option; otherwise the sorting
+// option alone).
+void TestHostile::settingsFailuresShownAfterClosing_data()
+{
+    QTest::addColumn<QString>("closeBy");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("OK") << "OK" << 2;
+    QTest::newRow("Storno") << "Storno" << 1;
+    QTest::newRow("close box") << "close" << 1;
+}
+
+void TestHostile::settingsFailuresShownAfterClosing()
+{
+    QFETCH(QString, closeBy);
+    QFETCH(int, boxes);
+    QVERIFY(QDir().mkpath(env->SettingsPath())); // a folder where the file should be
+    env->CreateWindows();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+
+    QList<bool> dialogShown;
+    {
+        TRealMessageBoxes real(*env, [&](QMessageBox*) { dialogShown << Nastaveni->isVisible(); });
+        OpenSettings(&TForm1::Button3Click, [&] {
+            Nastaveni->Shape1->SetBrush(0x00FFFF);
+            if (closeBy == "OK")
+                QTest::mouseClick(Nastaveni->Button3, Qt::LeftButton);
+            else if (closeBy == "Storno")
+                QTest::mouseClick(Nastaveni->Button4, Qt::LeftButton);
+            else
+                Nastaveni->close();
+        });
+        QVERIFY(QTest::qWaitFor([&] { return real.Shown().size() == boxes; }));
+        const QString text = QStringLiteral("Quoralix: Unable to write to %1.").arg(env->SettingsPath());
+        QCOMPARE(real.Shown(), QStringList(QList<QString>(boxes, text)));
+    }
+    QCOMPARE(dialogShown, QList<bool>(boxes, false));
+    QCOMPARE(Form1->Color(), TColor(closeBy == "OK" ? 0x00FFFF : clMainDefault));
 }
 
 // "Vytvořit soubor" when the log file cannot be made: the default exception

@@ -66,6 +66,8 @@ private slots:
     void fileManagementFromSaveDialog();
     void viewerFollowsSelectionAndReloads();
     void viewerWithoutReadableFile();
+    void viewerFailureShownOncePerActivation_data();
+    void viewerFailureShownOncePerActivation();
     void viewerTakesNoTyping();
     void deleteEntries();
     void sorting();
@@ -304,6 +306,48 @@ void TestLogFileWindows::viewerWithoutReadableFile()
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].kind, TMessageKind::Exception);
         QCOMPARE(messages[0].text, QStringLiteral("List index out of bounds (-1)"));
+    });
+}
+
+// A box that the viewer's activation shows gives the focus back to the
+// viewer when it closes; that return shows nothing more. The user's next
+// activation of the viewer shows the failure again.
+void TestLogFileWindows::viewerFailureShownOncePerActivation_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("file gone") << QByteArray("[Soubory]\r\nsmazany.log=A A\r\n")
+                               << QStringLiteral("Quoralix: Cannot open file \"%1\". File not found.");
+    QTest::newRow("nothing selected") << QByteArray("[Soubory]\r\na.log=A A\r\n")
+                                      << QStringLiteral("Quoralix: List index out of bounds (-1)");
+}
+
+void TestLogFileWindows::viewerFailureShownOncePerActivation()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, text);
+    if (text.contains(QLatin1String("%1")))
+        text = text.arg(env->PathOf("smazany.log"));
+    env->WriteBytes(env->SettingsPath(), settings);
+    env->WriteBytes("a.log", kHeader);
+    OpenSettings(&TForm1::Nastavenprogramu1Click, [&] {
+        if (QTest::currentDataTag() == QByteArray("nothing selected"))
+            Nastaveni->ListBox1->clearSelection();
+        TRealMessageBoxes boxes(*env);
+        QTest::mouseClick(Nastaveni->BitBtn1, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return boxes.Shown().size() == 1; }));
+        QVERIFY(!QTest::qWaitFor([&] { return boxes.Shown().size() > 1; }, 500));
+        QCOMPARE(boxes.Shown(), QStringList{text});
+
+        // Away and back, as the user goes.
+        QVERIFY(Activate(Nastaveni));
+        if (QTest::currentDataTag() == QByteArray("nothing selected"))
+            Nastaveni->ListBox1->clearSelection();
+        QVERIFY(Activate(Prohlizec));
+        QVERIFY(QTest::qWaitFor([&] { return boxes.Shown().size() == 2; }));
+        QVERIFY(!QTest::qWaitFor([&] { return boxes.Shown().size() > 2; }, 500));
+        QCOMPARE(boxes.Shown(), (QStringList{text, text}));
+        Prohlizec->close();
     });
 }
 

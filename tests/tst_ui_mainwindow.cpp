@@ -4,6 +4,8 @@
 #include "Controls.h"
 #include "EnhancedEdit.h"
 #include "LEDDisplay.h"
+#include "Shape.h"
+#include "QtColor.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -17,12 +19,14 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -66,6 +70,9 @@ private slots:
     void helpAndAbout();
     void uncaughtFailureShownAndWindowUsable();
     void textsFitTheirWindows();
+    void linesOfAParagraphShareASize();
+    void storedColoursShownExactly_data();
+    void storedColoursShownExactly();
 
 private:
     std::unique_ptr<TTestEnvironment> env;
@@ -376,6 +383,73 @@ void TestMainWindow::textsFitTheirWindows()
                 QVERIFY2(!box.intersects(sibling->geometry()), qPrintable(name + " overlaps " + sibling->objectName()));
             }
         }
+    }
+}
+
+// The help window's paragraph and the About window's credits read as one
+// paragraph each: one size for all their lines, the largest at which each
+// line fits (which the test above checks).
+void TestMainWindow::linesOfAParagraphShareASize()
+{
+    const QList<QList<QLabel*>> paragraphs{{Form2->Label2, Form2->Label3, Form2->Label4, Form2->Label5, Form2->Label6},
+                                           {Form3->Label5, Form3->Label6}};
+    for (const QList<QLabel*>& lines : paragraphs) {
+        const QFont font = lines[0]->font();
+        bool oneFits = false;
+        for (QLabel* line : lines) {
+            QCOMPARE(line->font(), font);
+            // One size larger, some line would not fit.
+            QFont larger = font;
+            larger.setPixelSize(font.pixelSize() + 1);
+            oneFits |= QFontMetrics(larger).horizontalAdvance(line->text()) + line->x()
+                       > line->parentWidget()->width() - (line->window() == Form3 ? 90 : 2);
+        }
+        QVERIFY2(oneFits || font.pixelSize() == 11, qPrintable(lines[0]->objectName()));
+    }
+}
+
+// Inside the table group and in the settings dialog's swatches the pixels
+// are the stored colour itself, with no shading of the style's over it.
+void TestMainWindow::storedColoursShownExactly_data()
+{
+    QTest::addColumn<uint>("main");
+    QTest::addColumn<uint>("table");
+    QTest::newRow("defaults") << uint(clMainDefault) << uint(clTableDefault);
+    QTest::newRow("white and black") << 0xFFFFFFu << 0x000000u;
+    QTest::newRow("odd channels") << 0x0180FEu << 0x7F0102u;
+}
+
+void TestMainWindow::storedColoursShownExactly()
+{
+    QFETCH(uint, main);
+    QFETCH(uint, table);
+    Form1->ApplyColors(main, table);
+    const QImage group = Form1->GroupBox1->grab().toImage();
+    const QRect inside = Form1->GroupBox1->InsideRect();
+    QVERIFY(inside.width() > 150 && inside.height() > 80);
+    int checked = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QPoint at(x, y);
+            const auto children = Form1->GroupBox1->findChildren<QWidget*>();
+            if (Form1->GroupBox1->TitleRect().contains(at)
+                || std::any_of(children.begin(), children.end(), [&](QWidget* w) { return w->geometry().contains(at); }))
+                continue;
+            QVERIFY2(FromQColor(group.pixelColor(at)) == TColor(table),
+                     qPrintable(QStringLiteral("%1,%2: %3").arg(x).arg(y).arg(group.pixelColor(at).name())));
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 1000);
+    QCOMPARE(FromQColor(Form1->grab().toImage().pixelColor(2, 2)), TColor(main));
+
+    Nastaveni->Shape1->SetBrush(main);
+    Nastaveni->Shape2->SetBrush(table);
+    for (auto [shape, colour] : {std::pair{Nastaveni->Shape1, main}, std::pair{Nastaveni->Shape2, table}}) {
+        const QImage swatch = shape->grab().toImage();
+        for (int y = 1; y < swatch.height() - 1; ++y)
+            for (int x = 1; x < swatch.width() - 1; ++x)
+                QCOMPARE(FromQColor(swatch.pixelColor(x, y)), TColor(colour));
     }
 }
 

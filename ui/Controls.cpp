@@ -4,9 +4,14 @@
 #include "Messages.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFontMetrics>
+#include <QPainter>
+#include <QStylePainter>
+#include <QStyleOptionGroupBox>
 
 #include <algorithm>
+#include <climits>
 
 QFont PixelFont(int pixelSize, bool bold)
 {
@@ -68,12 +73,41 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, int x, 
     return label;
 }
 
+namespace {
+
+// Return and Enter press the button that has the focus, as Space does. The
+// toolkit leaves that to auto-default buttons, which in a dialog also take
+// over the default role (and its frame) whenever they get the focus; ours
+// keep the one default button a dialog names, so Return in an edit box
+// still goes there.
+class TReturnPresses : public QObject {
+public:
+    explicit TReturnPresses(QPushButton* button) : QObject(button) { button->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || modifiers != Qt::NoModifier)
+            return false;
+        auto* button = static_cast<QPushButton*>(watched);
+        if (!key->isAutoRepeat() && button->isEnabled())
+            button->click();
+        return true;
+    }
+};
+
+} // namespace
+
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& text, int x, int y, int width, int height)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(x, y, width, height);
     button->setAutoDefault(false);
+    new TReturnPresses(button);
     return button;
 }
 
@@ -125,6 +159,57 @@ void FitLabel(QLabel* label, int right)
     // The last size tried may have been one too large.
     if (label->font().pixelSize() != size)
         fits(size);
+}
+
+void FitParagraph(const QList<QLabel*>& lines, int right)
+{
+    // A line fits at every size below the largest at which it fits, so the
+    // paragraph's size is the least of its lines' own.
+    int size = INT_MAX;
+    for (QLabel* line : lines) {
+        FitLabel(line, right);
+        size = std::min(size, line->font().pixelSize());
+    }
+    for (QLabel* line : lines) {
+        QFont font = line->font();
+        font.setPixelSize(size);
+        line->setFont(font);
+        line->adjustSize();
+    }
+}
+
+QRect TGroupBox::InsideRect() const
+{
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect frame = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+    // The frame line and the rounding of its corners stay the style's.
+    return frame.adjusted(2, 2, -2, -2);
+}
+
+QRect TGroupBox::TitleRect() const
+{
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+}
+
+void TGroupBox::paintEvent(QPaintEvent*)
+{
+    // The background is already filled; the style's frame goes only where
+    // the frame line runs, the title over the background.
+    QStylePainter painter(this);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    QStyleOptionGroupBox frame = option;
+    frame.subControls = QStyle::SC_GroupBoxFrame;
+    painter.save();
+    painter.setClipRegion(QRegion(rect()).subtracted(InsideRect()));
+    painter.drawComplexControl(QStyle::CC_GroupBox, frame);
+    painter.restore();
+    QStyleOptionGroupBox title = option;
+    title.subControls = QStyle::SC_GroupBoxLabel;
+    painter.drawComplexControl(QStyle::CC_GroupBox, title);
 }
 
 void SetUpWindow(QWidget* window, const char* name, const QString& caption, int width, int height,
@@ -179,13 +264,25 @@ public:
 
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::WindowActivate)
-            RunGuarded(m_handler);
+        if (event->type() != QEvent::WindowActivate)
+            return false;
+        // A box that the handler showed gives the focus back to this window
+        // when it closes: running the handler again would show the same
+        // failure again, and again after that. The user's own next
+        // activation runs it.
+        if (m_showedBox && FocusReturnsFromMessageBox()) {
+            m_showedBox = false;
+            return false;
+        }
+        const int boxes = MessageBoxCount();
+        RunGuarded(m_handler);
+        m_showedBox = MessageBoxCount() != boxes;
         return false;
     }
 
 private:
     std::function<void()> m_handler;
+    bool m_showedBox = false;
 };
 
 } // namespace

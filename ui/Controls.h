@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,9 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, int x, 
 // Shrinks the label's font until its text ends at or before `right`, so that
 // no text is ever cut by the edge of a fixed-size window.
 void FitLabel(QLabel* label, int right);
+// The lines of one paragraph share one font: the largest, up to their own,
+// at which every line ends at or before `right`.
+void FitParagraph(const QList<QLabel*>& lines, int right);
 // Sets the largest font, up to `pixelSize`, at which the text fits the
 // width of a label of fixed size, so that a long text shrinks rather than
 // being cut.
@@ -55,6 +59,22 @@ QLineEdit* NewLabeledEdit(QWidget* parent, const char* name, const QString& capt
 // Runs `handler` each time the window becomes the active window, before the
 // window itself handles the activation; a failure is shown, not thrown.
 void OnActivation(QWidget* window, std::function<void()> handler);
+
+// A group box whose inside shows its background colour exactly: the style
+// draws the frame and the title, but the shading some styles lay over the
+// inside would turn a colour the user chose into a slightly different one.
+class TGroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+    // Where the group's own colour shows, inside the frame line (the title
+    // stands on it).
+    QRect InsideRect() const;
+    QRect TitleRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 template <typename W>
 W* Place(W* widget, const char* name, int x, int y, int width, int height)

@@ -2,17 +2,41 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QPushButton>
 
 namespace {
 
 QString g_applicationTitle = QStringLiteral("Quoralix");
 TMessageHook g_hook;
+int g_count = 0;
+bool g_focusOnBox = false;
+bool g_focusCameFromBox = false;
+
+// Follows the focus from window to window, to tell an activation that only
+// gives the focus back after a box closed from one the user made.
+void WatchFocusReturn()
+{
+    static const bool connected = [] {
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [](QWindow* window) {
+            if (!window)
+                return;
+            const auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            g_focusCameFromBox = g_focusOnBox;
+            g_focusOnBox = box && box->windowHandle() == window;
+        });
+        return true;
+    }();
+    (void)connected;
+}
 
 QMessageBox::StandardButton Show(TMessageKind kind, const QString& title, const QString& text)
 {
+    ++g_count;
     if (g_hook)
         return g_hook(TMessage{kind, title, text});
+    WatchFocusReturn();
 
     QMessageBox box;
     box.setWindowTitle(title);
@@ -53,6 +77,9 @@ QMessageBox::StandardButton Show(TMessageKind kind, const QString& title, const 
 } // namespace
 
 QString ApplicationTitle() { return g_applicationTitle; }
+
+int MessageBoxCount() { return g_count; }
+bool FocusReturnsFromMessageBox() { return g_focusCameFromBox; }
 void SetApplicationTitle(const QString& title) { g_applicationTitle = title; }
 
 void ShowMessage(const QString& text) { Show(TMessageKind::Plain, g_applicationTitle, text); }
@@ -87,6 +114,17 @@ void ShowCurrentException()
         ShowExceptionBox(QString::fromUtf8(e.what()));
     } catch (...) {
         ShowExceptionBox(QStringLiteral("Neznámá chyba"));
+    }
+}
+
+void ShowFailure(const std::exception_ptr& failure)
+{
+    if (!failure)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (...) {
+        ShowCurrentException();
     }
 }
 

@@ -35,6 +35,14 @@ void ShowExceptionBox(const QString& message);
 QString ExceptionBoxText(const QString& message);
 // Shows whatever is being handled in a catch block.
 void ShowCurrentException();
+// Shows the failure in the default exception box; nothing for none.
+void ShowFailure(const std::exception_ptr& failure);
+
+// How many boxes have been shown, those answered by the hook included.
+int MessageBoxCount();
+// True while the window that has the focus took it straight from a box
+// that closed: its activation gives the focus back, which no user chose.
+bool FocusReturnsFromMessageBox();
 
 // Tests answer message boxes through this hook: while it is set no box is
 // shown; the hook sees each message and returns the button pressed.

@@ -15,11 +15,14 @@
 #include "Version.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 
 TForm1* Form1 = nullptr;
@@ -61,7 +64,7 @@ TForm1::TForm1(QWidget* parent)
     Button4->setEnabled(false);
     Label7 = NewLabel(this, "Label7", QString(), 6, 146, CellHeightFont(16, true));
 
-    GroupBox1 = Place(new QGroupBox(QStringLiteral("Tabulka hodnot BMI"), this), "GroupBox1", 247, 8, 167, 103);
+    GroupBox1 = Place(new TGroupBox(QStringLiteral("Tabulka hodnot BMI"), this), "GroupBox1", 247, 8, 167, 103);
     const QFont range = PixelFont(13, true);
     Label9 = NewLabel(GroupBox1, "Label9", QStringLiteral("0-18,4"), 6, 17, range);
     Label12 = NewLabel(GroupBox1, "Label12", QStringLiteral("Podváha"), 72, 17);
@@ -89,6 +92,15 @@ TForm1::TForm1(QWidget* parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+    // Shift+F10 does what the Menu key does: the focused control's own menu
+    // where it has one (the edit boxes), the window's popup menu otherwise.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        QWidget* target = focusWidget() ? focusWidget() : this;
+        const QPoint pos = target->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, pos, target->mapToGlobal(pos));
+        QCoreApplication::sendEvent(target, &event);
+    });
 
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);

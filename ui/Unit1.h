@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class QAction;
-class QGroupBox;
+class TGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -31,7 +31,7 @@ public:
     TLEDDisplay* LEDDisplay1;
     QPushButton* Button4;
     QLabel* Label7;
-    QGroupBox* GroupBox1;
+    TGroupBox* GroupBox1;
     QLabel* Label9;
     QLabel* Label12;
     QLabel* Label10;

@@ -29,6 +29,6 @@ TForm2::TForm2(QWidget* parent)
     Label7 = NewLabel(this, "Label7",
                       QStringLiteral("Dokumentace k programu je standartní součást distribuce (čtimě.rtf)."), 15, 125,
                       PixelFont(11, true));
-    for (QLabel* label : {Label2, Label3, Label4, Label5, Label6, Label7})
-        FitLabel(label, width() - 2);
+    FitParagraph({Label2, Label3, Label4, Label5, Label6}, width() - 2);
+    FitLabel(Label7, width() - 2);
 }

@@ -44,8 +44,7 @@ TForm3::TForm3(QWidget* parent)
     Label5 = NewLabel(this, "Label5", QStringLiteral("Výpočet indexu tělesné hmotnosti"), 8, 156, PixelFont(12));
     Label6 = NewLabel(this, "Label6", QStringLiteral("Postaveno na Qt %1").arg(QString::fromLatin1(qVersion())), 8,
                       172, PixelFont(12));
-    FitLabel(Label5, 186);
-    FitLabel(Label6, 186);
+    FitParagraph({Label5, Label6}, 186);
 
     Button1 = NewButton(this, "Button1", QStringLiteral("Opusť"), 190, 160, 75, 25);
     connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));

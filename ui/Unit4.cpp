@@ -21,6 +21,7 @@
 #include <QTabWidget>
 
 #include <exception>
+#include <utility>
 
 TNastaveni* Nastaveni = nullptr;
 
@@ -184,13 +185,17 @@ void TNastaveni::Button3Click()
     } catch (...) {
         failure = std::current_exception();
     }
-    // The colours apply for this run even when they could not be stored.
+    // The colours apply for this run even when they could not be stored,
+    // and the dialog closes before any failure is shown: the colours' first,
+    // then the sorting option's.
     m_mainColor = Shape1->Brush();
     m_tableColor = Shape2->Brush();
     emit ColorsApplied(m_mainColor, m_tableColor);
+    m_holdCloseFailure = true;
     accept();
-    if (failure)
-        std::rethrow_exception(failure);
+    m_holdCloseFailure = false;
+    ShowFailure(failure);
+    ShowFailure(std::exchange(m_closeFailure, nullptr));
 }
 
 void TNastaveni::Button4Click()
@@ -258,9 +263,19 @@ void TNastaveni::CheckBox1Click()
 
 void TNastaveni::done(int result)
 {
-    // Every way of closing stores the sorting option: buttons, Esc, close box.
-    RunGuarded([this] { FormClose(); });
+    // Every way of closing stores the sorting option: buttons, Esc, close
+    // box. A failure is shown once the dialog is off the screen.
+    std::exception_ptr failure;
+    try {
+        FormClose();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     QDialog::done(result);
+    if (m_holdCloseFailure)
+        m_closeFailure = failure;
+    else
+        ShowFailure(failure);
 }
 
 void TNastaveni::keyPressEvent(QKeyEvent* event)

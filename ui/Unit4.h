@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <exception>
 #include <optional>
 
 class QCheckBox;
@@ -86,6 +87,9 @@ private:
     void AddFileName(const QString& name);
     bool ChooseColor(TShape* shape);
     bool m_sorted = false;
+    // "OK" shows its own failure before the one of closing.
+    bool m_holdCloseFailure = false;
+    std::exception_ptr m_closeFailure;
     // The colours the main window shows, which "Storno" returns the swatches to.
     TColor m_mainColor;
     TColor m_tableColor;
