@@ -1,11 +1,13 @@
 // The program among the desktop's own: the toolkit's texts in Czech while the
-// program's message boxes keep their fixed English titles and captions.
+// program's message boxes keep their fixed English titles and captions, and
+// the user guide opened from the help window with the desktop's program.
 
 #include "TestSupport.h"
 
 #include "Application.h"
 #include "EnhancedEdit.h"
 #include "Unit1.h"
+#include "Unit2.h"
 #include "Unit4.h"
 #include "Unit6.h"
 
@@ -14,7 +16,10 @@
 #include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <QUrl>
 
 #include <algorithm>
 #include <memory>
@@ -83,6 +89,15 @@ QString ColourDialogTitle()
     return title;
 }
 
+// Records the URLs the desktop was asked to open.
+class TUrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
 } // namespace
 
 class TestDesktop : public QObject {
@@ -100,9 +115,19 @@ private slots:
     void messageBoxesKeepEnglish_data();
     void messageBoxesKeepEnglish();
 
+    void guideLooked();
+    void guideOpensFromHelpWindow();
+    void missingGuideSaysSo();
+    void failedOpenSaysSo();
+
 private:
+    // Clicks Label7 while the help window runs modally, the way a user opens it.
+    void ClickGuideLine();
+    QString GuideBesideTests() const;
+
     std::unique_ptr<TTestEnvironment> env;
     std::unique_ptr<QTranslator> translator;
+    TUrlRecorder recorder;
 };
 
 void TestDesktop::init()
@@ -113,12 +138,21 @@ void TestDesktop::init()
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
     }
+    QFile::remove(GuideBesideTests());
 }
 
 void TestDesktop::cleanup()
 {
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    recorder.opened.clear();
+    QFile::remove(GuideBesideTests());
     translator.reset();
     env.reset();
+}
+
+QString TestDesktop::GuideBesideTests() const
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(GuideFileName());
 }
 
 void TestDesktop::toolkitTranslationChosen_data()
@@ -301,6 +335,79 @@ void TestDesktop::messageBoxesKeepEnglish()
     QCOMPARE(shownButtons, buttons);
     QCOMPARE(shownDefault, defaultButton);
     QCOMPARE(consented, consent);
+}
+
+void TestDesktop::guideLooked()
+{
+    // Beside the program first, then where an install into a prefix puts
+    // the documentation (bin/ and share/doc/quoralix/ under one prefix).
+    QCOMPARE(GuideCandidates(QStringLiteral("/opt/q/bin")),
+             (QStringList{QStringLiteral("/opt/q/bin/čtimě.rtf"), QStringLiteral("/opt/q/share/doc/quoralix/čtimě.rtf")}));
+}
+
+void TestDesktop::ClickGuideLine()
+{
+    auto shown = WhenModal(QStringLiteral("Form2"), [](QWidget*) {
+        QTest::mouseClick(Form2->Label6, Qt::LeftButton); // not a link
+        QTest::mouseClick(Form2->Label7, Qt::LeftButton);
+        Form2->close();
+    });
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton); // "Pomoc"
+    QVERIFY(*shown);
+    QVERIFY(!Form2->isVisible());
+}
+
+void TestDesktop::guideOpensFromHelpWindow()
+{
+    QVERIFY(QFile::copy(QStringLiteral(QUORALIX_GUIDE_PATH), GuideBesideTests()));
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    const QString text = Form2->Label7->text();
+    const QFont font = Form2->Label7->font();
+
+    ClickGuideLine();
+    QCOMPARE(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(GuideBesideTests())});
+    QVERIFY(env->TakeMessages().isEmpty());
+
+    // A hand over the line, and nothing else about it changed.
+    QCOMPARE(Form2->Label7->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(Form2->Label6->cursor().shape() != Qt::PointingHandCursor);
+    QCOMPARE(Form2->Label7->text(), text);
+    QCOMPARE(Form2->Label7->font(), font);
+    QVERIFY(!Form2->Label7->font().underline());
+    QCOMPARE(Form2->Label7->textFormat(), Qt::AutoText);
+}
+
+void TestDesktop::missingGuideSaysSo()
+{
+    for (const QString& candidate : GuideCandidates(QCoreApplication::applicationDirPath()))
+        QVERIFY2(!QFile::exists(candidate), qPrintable(candidate));
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+
+    ClickGuideLine();
+    QVERIFY(recorder.opened.isEmpty());
+    const QList<TMessage> messages = env->TakeMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].kind, TMessageKind::Error);
+    QVERIFY2(messages[0].text.startsWith(QStringLiteral("Dokumentace k programu (čtimě.rtf) nebyla nalezena.")),
+             qPrintable(messages[0].text));
+    QVERIFY(messages[0].text.contains(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())));
+}
+
+void TestDesktop::failedOpenSaysSo()
+{
+    // With no program for the URL the offscreen platform cannot open it;
+    // another platform would really open the guide.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QSKIP("needs the offscreen platform, which opens no documents");
+    QVERIFY(QFile::copy(QStringLiteral(QUORALIX_GUIDE_PATH), GuideBesideTests()));
+
+    ClickGuideLine();
+    const QList<TMessage> messages = env->TakeMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].kind, TMessageKind::Error);
+    QCOMPARE(messages[0].text, QStringLiteral("Dokumentaci k programu %1 se nepodařilo otevřít. Otevřete ji v "
+                                              "textovém procesoru, který umí formát RTF.")
+                                   .arg(QDir::toNativeSeparators(GuideBesideTests())));
 }
 
 int main(int argc, char** argv)
