@@ -11,6 +11,7 @@ packages=(
   locales                     # the Czech locale the tests read
   qt6-translations-l10n       # the toolkit's own texts (colour dialog, edit menus) in Czech
   desktop-file-utils appstream dpkg-dev  # checking the menu entry, metadata and .deb
+  lintian                     # Debian's own checks of the .deb
 )
 packages+=("$@")
 
