@@ -1,29 +1,59 @@
 #!/usr/bin/env bash
-# Builds the .deb from the build tree and checks its contents and control data.
+# Builds the .deb from the build tree and checks its contents and control
+# data, and runs Debian's own checks (lintian) on it where lintian is
+# installed.
 set -euo pipefail
 build=$1
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
 (cd "$build" && cpack -G DEB -B "$out" >/dev/null)
 deb=$(ls "$out"/quoralix_*.deb)
-[ -f "$deb" ] || { echo "FAIL: no package built" >&2; exit 1; }
+[ -f "$deb" ] || fail "no package built"
 
-contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for f in ./usr/bin/quoralix \
-         ./usr/share/applications/cz.quoralix.Quoralix.desktop \
-         ./usr/share/icons/hicolor/scalable/apps/cz.quoralix.Quoralix.svg \
-         ./usr/share/metainfo/cz.quoralix.Quoralix.metainfo.xml; do
-  grep -qx "$f" <<<"$contents" || { echo "FAIL: $f not in the package" >&2; echo "$contents" >&2; exit 1; }
+# The files are checked in the unpacked tree: a listing escapes the
+# non-ASCII letters of the guide's name, depending on the locale.
+root=$out/root
+dpkg-deb -x "$deb" "$root"
+for f in usr/bin/quoralix \
+         usr/share/applications/cz.quoralix.Quoralix.desktop \
+         usr/share/icons/hicolor/scalable/apps/cz.quoralix.Quoralix.svg \
+         usr/share/metainfo/cz.quoralix.Quoralix.metainfo.xml \
+         usr/share/doc/quoralix/čtimě.rtf \
+         usr/share/doc/quoralix/copyright \
+         usr/share/doc/quoralix/changelog.gz \
+         usr/share/man/man1/quoralix.1.gz \
+         usr/share/man/cs/man1/quoralix.1.gz; do
+  [ -f "$root/$f" ] || { find "$root" -type f >&2; fail "$f not in the package"; }
 done
+cmp -s "$root/usr/share/doc/quoralix/čtimě.rtf" "$build/čtimě.rtf" || fail "the packaged guide is not the built one"
 # Nothing outside /usr: the package must not scatter files.
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 if grep -v '^\./usr' <<<"$contents" | grep -v '^\./$' | grep -q .; then
   echo "FAIL: files outside /usr:" >&2; grep -v '^\./usr' <<<"$contents" >&2; exit 1
 fi
+
 depends=$(dpkg-deb -f "$deb" Depends)
 for d in libqt6widgets6 libqt6svg6 fonts-liberation; do
-  grep -q "$d" <<<"$depends" || { echo "FAIL: Depends lacks $d: $depends" >&2; exit 1; }
+  grep -q "$d" <<<"$depends" || fail "Depends lacks $d: $depends"
 done
-[ "$(dpkg-deb -f "$deb" Package)" = quoralix ] || { echo "FAIL: package name" >&2; exit 1; }
-[ "$(dpkg-deb -f "$deb" Version)" = 0.10.1.1 ] || { echo "FAIL: version $(dpkg-deb -f "$deb" Version)" >&2; exit 1; }
+grep -q qt6-translations-l10n <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends lacks qt6-translations-l10n"
+[ "$(dpkg-deb -f "$deb" Package)" = quoralix ] || fail "package name"
+version=$(dpkg-deb -f "$deb" Version)
+[ "$version" = 0.10.1.1 ] || fail "version $version"
+# The changelog's latest entry is this version.
+head -n1 < <(gzip -dc "$root/usr/share/doc/quoralix/changelog.gz") | grep -q "^quoralix ($version) " \
+  || fail "the changelog does not start with version $version"
+
+if command -v lintian >/dev/null; then
+  # Errors and warnings alike fail; none is kept.
+  status=0
+  report=$(lintian --fail-on error,warning "$deb" 2>&1) || status=$?
+  grep -v 'running with root privileges' <<<"$report" || true
+  [ "$status" -eq 0 ] || fail "lintian finds errors or warnings in the package"
+else
+  echo "lintian not installed; skipped"
+fi
 echo "package OK: $(basename "$deb")"

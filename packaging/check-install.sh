@@ -17,6 +17,13 @@ expect bin/quoralix
 expect share/applications/cz.quoralix.Quoralix.desktop
 expect share/icons/hicolor/scalable/apps/cz.quoralix.Quoralix.svg
 expect share/metainfo/cz.quoralix.Quoralix.metainfo.xml
+expect share/doc/quoralix/čtimě.rtf
+expect share/doc/quoralix/copyright
+expect share/doc/quoralix/changelog.gz
+expect share/man/man1/quoralix.1.gz
+expect share/man/cs/man1/quoralix.1.gz
+# The installed guide is the one built beside the program.
+cmp -s "$prefix/share/doc/quoralix/čtimě.rtf" "$build/čtimě.rtf" || fail "installed guide differs from the built one"
 
 desktop=$prefix/share/applications/cz.quoralix.Quoralix.desktop
 # Log files are addressed by bare name: started from the menu they must land

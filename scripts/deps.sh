@@ -9,7 +9,9 @@ packages=(
   libqt6svg6 qt6-svg-dev      # the application icon is an SVG
   fonts-liberation            # the dialog font the window layouts are measured with
   locales                     # the Czech locale the tests read
+  qt6-translations-l10n       # the toolkit's own texts (colour dialog, edit menus) in Czech
   desktop-file-utils appstream dpkg-dev  # checking the menu entry, metadata and .deb
+  lintian                     # Debian's own checks of the .deb
 )
 packages+=("$@")
 

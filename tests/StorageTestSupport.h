@@ -3,6 +3,8 @@
 // Small helpers shared by the storage tests: a scratch working directory per
 // test and raw byte access to the files the storage layer writes.
 
+#include "Encoding.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -98,3 +100,14 @@ private:
     bool m_ok = false;
     void (*m_previousHandler)(int) = nullptr;
 };
+
+// A Windows-1250 byte string from UTF-8 source text.
+inline QByteArray Cp1250(const char* utf8) { return EncodeCp1250(QString::fromUtf8(utf8)); }
+
+// The header of a log file made for Jan Novák.
+inline QByteArray NovakHeader()
+{
+    return Cp1250("Exportní soubor programu Quoralix\r\n\r\nInformace o uživateli:\r\nJméno: Jan\r\n"
+                  "Příjmení: Novák\r\n\r\n******************************************\r\n"
+                  "Uložená data a hodnoty měření:\r\n\r\n");
+}

@@ -146,7 +146,6 @@ void TTestEnvironment::DestroyWindows()
     m_windows = false;
 }
 
-QByteArray Cp1250(const char* utf8) { return EncodeCp1250(QString::fromUtf8(utf8)); }
 
 std::shared_ptr<bool> WhenModal(const QString& objectName, std::function<void(QWidget*)> action)
 {
@@ -241,9 +240,3 @@ QStringList Items(const QComboBox* box)
     return names;
 }
 
-QByteArray NovakHeader()
-{
-    return Cp1250("Exportní soubor programu Quoralix\r\n\r\nInformace o uživateli:\r\nJméno: Jan\r\n"
-                  "Příjmení: Novák\r\n\r\n******************************************\r\n"
-                  "Uložená data a hodnoty měření:\r\n\r\n");
-}

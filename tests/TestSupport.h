@@ -105,8 +105,3 @@ bool Activate(QWidget* window);
 QStringList Items(const QListWidget* list);
 QStringList Items(const QComboBox* box);
 
-// The header of a log file made for Jan Novák.
-QByteArray NovakHeader();
-
-// A Windows-1250 byte string from UTF-8 source text.
-QByteArray Cp1250(const char* utf8);

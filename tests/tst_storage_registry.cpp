@@ -15,12 +15,6 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-
-QByteArray Cp1250(const char* utf8) { return EncodeCp1250(QString::fromUtf8(utf8)); }
-
-} // namespace
-
 class TestRegistry : public QObject {
     Q_OBJECT
 

@@ -11,6 +11,12 @@
 #include "UserLocale.h"
 #include "Version.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <memory>
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) { }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
@@ -31,9 +37,25 @@ void StartApplication()
     SetApplicationTitle(QStringLiteral("Quoralix"));
     // The toolkit has already taken the process locale from the environment.
     FormatSettings() = TFormatSettings::FromCLocale();
+    InstallToolkitTranslation(QLocale::system(), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 
     CreateApplicationWindows();
     Form1->show();
+}
+
+QTranslator* InstallToolkitTranslation(const QLocale& locale, const QString& directory)
+{
+    // The program's own texts are Czech whatever the locale; the toolkit's
+    // follow the user's language, so a reader of another language keeps them
+    // in English rather than in a third language.
+    const QStringList languages = locale.uiLanguages();
+    if (languages.isEmpty() || QLocale(languages.first()).language() != QLocale::Czech)
+        return nullptr;
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_cs"), directory)
+        || !QCoreApplication::installTranslator(translator.get()))
+        return nullptr;
+    return translator.release();
 }
 
 void CreateApplicationWindows()

@@ -1,6 +1,5 @@
 #include "Messages.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QWindow>
@@ -57,21 +56,25 @@ QMessageBox::StandardButton Show(TMessageKind kind, const QString& title, const 
         box.setIcon(QMessageBox::Question);
         break;
     }
+    // The captions are the box's own texts, not standard buttons: the toolkit
+    // retranslates standard buttons whenever a translation is installed, and
+    // these captions stay English under every translation.
+    QPushButton* yes = nullptr;
     if (kind == TMessageKind::Confirmation) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
-        box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
+        yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
     } else {
-        box.setStandardButtons(QMessageBox::Ok);
-        box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+        QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(ok);
     }
     // A box without a parent is centred on the screen, whichever window asked.
-    const int result = box.exec();
-    if (kind == TMessageKind::Confirmation && box.clickedButton() != box.button(QMessageBox::Yes))
-        return QMessageBox::No;
-    return static_cast<QMessageBox::StandardButton>(result);
+    box.exec();
+    if (kind == TMessageKind::Confirmation)
+        return box.clickedButton() == yes ? QMessageBox::Yes : QMessageBox::No;
+    return QMessageBox::Ok;
 }
 
 } // namespace

@@ -2,8 +2,29 @@
 
 #include "Colors.h"
 #include "Controls.h"
+#include "Messages.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QUrl>
+
+#include <algorithm>
 
 TForm2* Form2 = nullptr;
+
+QString GuideFileName() { return QStringLiteral("čtimě.rtf"); }
+
+QStringList GuideCandidates(const QString& programDir)
+{
+    const QDir dir(programDir);
+    // QUORALIX_INSTALLED_DOC_DIR is the documentation folder relative to the
+    // installed program's folder, as the build installs them.
+    return {dir.filePath(GuideFileName()),
+            QDir::cleanPath(dir.filePath(QStringLiteral(QUORALIX_INSTALLED_DOC_DIR "/") + GuideFileName()))};
+}
 
 TForm2::TForm2(QWidget* parent)
     : QDialog(parent, Qt::Dialog | kFixedFrame)
@@ -31,4 +52,40 @@ TForm2::TForm2(QWidget* parent)
                       PixelFont(11, true));
     FitParagraph({Label2, Label3, Label4, Label5, Label6}, width() - 2);
     FitLabel(Label7, width() - 2);
+
+    // The line names the guide, so a click on it opens the guide; the hand
+    // cursor tells that it can be clicked, and its look stays as it was.
+    Label7->setCursor(Qt::PointingHandCursor);
+    Label7->installEventFilter(this);
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Label7 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && Label7->rect().contains(mouse->position().toPoint())) {
+            RunGuarded([this] { Label7Click(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm2::Label7Click()
+{
+    const QStringList candidates = GuideCandidates(QCoreApplication::applicationDirPath());
+    const auto found = std::find_if(candidates.begin(), candidates.end(),
+                                    [](const QString& path) { return QFileInfo(path).isFile(); });
+    if (found == candidates.end()) {
+        QStringList folders;
+        for (const QString& path : candidates)
+            folders << QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+        ShowErrorBox(QStringLiteral("Dokumentace k programu (%1) nebyla nalezena. Hledána byla ve složkách: %2.")
+                         .arg(GuideFileName(), folders.join(QStringLiteral(", "))));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(*found)))
+        ShowErrorBox(QStringLiteral("Dokumentaci k programu %1 se nepodařilo otevřít. Otevřete ji v textovém "
+                                    "procesoru, který umí formát RTF.")
+                         .arg(QDir::toNativeSeparators(*found)));
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class QLabel;
 
-// The help window: what BMI is.
+// The help window: what BMI is, and the line that opens the user guide.
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
@@ -17,6 +18,18 @@ public:
     QLabel* Label5;
     QLabel* Label6;
     QLabel* Label7;
+
+    // Opens the user guide with the desktop's program for it.
+    void Label7Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 extern TForm2* Form2;
+
+// The file name of the user guide, which the help window names.
+QString GuideFileName();
+// Where the guide is looked for, in order: beside the program, then in the
+// documentation folder of an installed copy.
+QStringList GuideCandidates(const QString& programDir);
