@@ -10,6 +10,8 @@ deb=$(ls "$out"/quoralix_*.deb)
 [ -f "$deb" ] || { echo "FAIL: no package built" >&2; exit 1; }
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+grep -qx './usr/lib.*/quoralix/libquoralix_print\.so' <<<"$contents" \
+  || { echo "FAIL: the printing module is not in the package" >&2; echo "$contents" >&2; exit 1; }
 for f in ./usr/bin/quoralix \
          ./usr/share/applications/cz.quoralix.Quoralix.desktop \
          ./usr/share/icons/hicolor/scalable/apps/cz.quoralix.Quoralix.svg \
@@ -21,7 +23,7 @@ if grep -v '^\./usr' <<<"$contents" | grep -v '^\./$' | grep -q .; then
   echo "FAIL: files outside /usr:" >&2; grep -v '^\./usr' <<<"$contents" >&2; exit 1
 fi
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6widgets6 libqt6svg6 fonts-liberation; do
+for d in libqt6widgets6 libqt6printsupport6 libqt6svg6 fonts-liberation; do
   grep -q "$d" <<<"$depends" || { echo "FAIL: Depends lacks $d: $depends" >&2; exit 1; }
 done
 [ "$(dpkg-deb -f "$deb" Package)" = quoralix ] || { echo "FAIL: package name" >&2; exit 1; }

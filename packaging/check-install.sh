@@ -17,6 +17,12 @@ expect bin/quoralix
 expect share/applications/cz.quoralix.Quoralix.desktop
 expect share/icons/hicolor/scalable/apps/cz.quoralix.Quoralix.svg
 expect share/metainfo/cz.quoralix.Quoralix.metainfo.xml
+# The printing module, in the library folder the program was built to look in.
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+expect "${libdir:-lib}/quoralix/libquoralix_print.so"
+module_dir=$(realpath --relative-to="$prefix/bin" "$prefix/${libdir:-lib}/quoralix")
+strings -el "$prefix/bin/quoralix" | grep -qx "$module_dir/" \
+  || fail "the program does not look for its printing module in $module_dir"
 
 desktop=$prefix/share/applications/cz.quoralix.Quoralix.desktop
 # Log files are addressed by bare name: started from the menu they must land

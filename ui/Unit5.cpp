@@ -12,6 +12,7 @@
 #include "SettingsPath.h"
 #include "Unit1.h"
 #include "Unit4.h"
+#include "Unit8.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -98,6 +99,7 @@ void TUserWindow::BitBtn1Click()
         ShowErrorBox(QStringLiteral("Chyba, do souboru ") + name + QStringLiteral(" se nepodařilo zapsat!"));
         return;
     }
+    NoteLastSavedLogFile(name);
     ShowInformationBox(QStringLiteral("Soubor ") + name + QStringLiteral(" byl úspěšně aktualizován."));
     accept();
 }
