@@ -10,6 +10,7 @@ packages=(
   fonts-liberation            # the dialog font the window layouts are measured with
   locales                     # the Czech locale the tests read
   desktop-file-utils appstream dpkg-dev  # checking the menu entry, metadata and .deb
+  poppler-utils               # pdftotext, pdfinfo, pdffonts: reading back the PDFs the tests write
 )
 packages+=("$@")
 
