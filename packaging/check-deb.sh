@@ -17,6 +17,8 @@ deb=$(ls "$out"/quoralix_*.deb)
 # non-ASCII letters of the guide's name, depending on the locale.
 root=$out/root
 dpkg-deb -x "$deb" "$root"
+[ -n "$(find "$root/usr/lib" -path "*/quoralix/libquoralix_print.so")" ] \
+  || { find "$root" -type f >&2; fail "the printing module is not in the package"; }
 for f in usr/bin/quoralix \
          usr/share/applications/cz.quoralix.Quoralix.desktop \
          usr/share/icons/hicolor/scalable/apps/cz.quoralix.Quoralix.svg \
@@ -31,12 +33,11 @@ done
 cmp -s "$root/usr/share/doc/quoralix/čtimě.rtf" "$build/čtimě.rtf" || fail "the packaged guide is not the built one"
 # Nothing outside /usr: the package must not scatter files.
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-if grep -v '^\./usr' <<<"$contents" | grep -v '^\./$' | grep -q .; then
-  echo "FAIL: files outside /usr:" >&2; grep -v '^\./usr' <<<"$contents" >&2; exit 1
-fi
+outside=$(grep -v -e '^\./usr' -e '^\./$' <<<"$contents" || true)
+[ -z "$outside" ] || fail "files outside /usr: $outside"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6widgets6 libqt6svg6 fonts-liberation; do
+for d in libqt6widgets6 libqt6printsupport6 libqt6svg6 fonts-liberation; do
   grep -q "$d" <<<"$depends" || fail "Depends lacks $d: $depends"
 done
 grep -q qt6-translations-l10n <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends lacks qt6-translations-l10n"

@@ -24,6 +24,13 @@ expect share/man/man1/quoralix.1.gz
 expect share/man/cs/man1/quoralix.1.gz
 # The installed guide is the one built beside the program.
 cmp -s "$prefix/share/doc/quoralix/čtimě.rtf" "$build/čtimě.rtf" || fail "installed guide differs from the built one"
+# The printing module, in the folder the program was built to look in.
+module=$(find "$prefix" -name libquoralix_print.so)
+[ "$(wc -l <<<"$module")" -eq 1 ] && [ -f "$module" ] || fail "the printing module is not installed once: $module"
+module_dir=$(realpath --relative-to="$prefix/bin" "$(dirname "$module")")
+# (grep reads to the end: quitting early would fail strings, and so the pipe)
+strings -el "$prefix/bin/quoralix" | grep -x "$module_dir/" >/dev/null \
+  || fail "the program does not look for its printing module in $module_dir"
 
 desktop=$prefix/share/applications/cz.quoralix.Quoralix.desktop
 # Log files are addressed by bare name: started from the menu they must land

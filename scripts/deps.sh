@@ -12,6 +12,7 @@ packages=(
   qt6-translations-l10n       # the toolkit's own texts (colour dialog, edit menus) in Czech
   desktop-file-utils appstream dpkg-dev  # checking the menu entry, metadata and .deb
   lintian                     # Debian's own checks of the .deb
+  poppler-utils               # pdftotext, pdfinfo, pdffonts: reading back the PDFs the tests write
 )
 packages+=("$@")
 

@@ -338,8 +338,8 @@ void TestMainWindow::helpAndAbout()
     QCOMPARE(Form3->windowTitle(), QStringLiteral("O Programu"));
     QCOMPARE(Form3->Label4->text(), QStringLiteral("1,0 beta1"));
     QVERIFY(!Form3->Image1->pixmap().isNull());
-    QCOMPARE(Form1->PopupMenu1->actions().size(), 3);
-    QVERIFY(Form1->PopupMenu1->actions()[1]->isSeparator());
+    QCOMPARE(Form1->PopupMenu1->actions().size(), 4);
+    QVERIFY(Form1->PopupMenu1->actions()[2]->isSeparator());
     QCOMPARE(Form1->Nastavenprogramu1->text(), QStringLiteral("Nastavení programu"));
 }
 

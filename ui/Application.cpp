@@ -8,6 +8,7 @@
 #include "Unit5.h"
 #include "Unit6.h"
 #include "Unit7.h"
+#include "Unit8.h"
 #include "UserLocale.h"
 #include "Version.h"
 
@@ -72,6 +73,7 @@ void CreateApplicationWindows()
 
     QObject::connect(Nastaveni, &TNastaveni::ColorsApplied, Form1, &TForm1::ApplyColors);
     QObject::connect(CreateUser, &TCreateUser::FileCreated, Nastaveni, &TNastaveni::FileCreated);
+    QObject::connect(UserWindow, &TUserWindow::RecordSaved, [](const QString& fileName) { NoteLastSavedLogFile(fileName); });
 }
 
 void DestroyApplicationWindows()

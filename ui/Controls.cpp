@@ -101,13 +101,15 @@ public:
 
 } // namespace
 
+void PressOnReturn(QPushButton* button) { new TReturnPresses(button); }
+
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& text, int x, int y, int width, int height)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(x, y, width, height);
     button->setAutoDefault(false);
-    new TReturnPresses(button);
+    PressOnReturn(button);
     return button;
 }
 

@@ -46,6 +46,8 @@ void FitTextToFixedLabel(QLabel* label, int pixelSize);
 // `estimate` is where the search starts: a good one costs two or three tries.
 int LargestFitting(int lowest, int highest, int estimate, const std::function<bool(int)>& fits);
 
+// Return and keypad Enter press the button while it has the focus.
+void PressOnReturn(QPushButton* button);
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& text, int x, int y, int width, int height);
 // Gives the button its glyph when it is first shown. Reading a stock icon's
 // images (or drawing our own) is better paid when a dialog first opens than

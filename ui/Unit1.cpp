@@ -11,6 +11,7 @@
 #include "Unit4.h"
 #include "Unit5.h"
 #include "Unit6.h"
+#include "Unit8.h"
 #include "UserLocale.h"
 #include "Version.h"
 
@@ -86,6 +87,8 @@ TForm1::TForm1(QWidget* parent)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Nastavenprogramu1 = PopupMenu1->addAction(QStringLiteral("Nastavení programu"));
     Nastavenprogramu1->setObjectName(QStringLiteral("Nastavenprogramu1"));
+    Vyvoj1 = PopupMenu1->addAction(QStringLiteral("Vývoj BMI"));
+    Vyvoj1->setObjectName(QStringLiteral("Vyvoj1"));
     PopupMenu1->addSeparator();
     Oprogramu1 = PopupMenu1->addAction(QStringLiteral("O programu"));
     Oprogramu1->setObjectName(QStringLiteral("Oprogramu1"));
@@ -117,6 +120,7 @@ TForm1::TForm1(QWidget* parent)
     connect(Button3, &QPushButton::clicked, this, Guarded([this] { Button3Click(); }));
     connect(Button4, &QPushButton::clicked, this, Guarded([this] { Button4Click(); }));
     connect(Nastavenprogramu1, &QAction::triggered, this, Guarded([this] { Nastavenprogramu1Click(); }));
+    connect(Vyvoj1, &QAction::triggered, this, Guarded([this] { Vyvoj1Click(); }));
     connect(Oprogramu1, &QAction::triggered, this, Guarded([this] { Oprogramu1Click(); }));
 
     RunGuarded([this] { FormCreate(); });
@@ -216,3 +220,15 @@ void TForm1::Button4Click()
 void TForm1::Nastavenprogramu1Click() { Nastaveni->exec(); }
 
 void TForm1::Oprogramu1Click() { Form3->exec(); }
+
+void TForm1::Vyvoj1Click()
+{
+    // Made on first use, so that it costs the start nothing.
+    if (!Vyvoj) {
+        Vyvoj = new TVyvoj(this);
+        Vyvoj->PlaceBeside(this);
+    }
+    Vyvoj->show();
+    Vyvoj->raise();
+    Vyvoj->activateWindow();
+}

@@ -46,6 +46,7 @@ public:
     QPushButton* Button3;
     QMenu* PopupMenu1;
     QAction* Nastavenprogramu1;
+    QAction* Vyvoj1;
     QAction* Oprogramu1;
 
     TColor Color() const;
@@ -68,6 +69,7 @@ public:
     void Button4Click();
     void Nastavenprogramu1Click();
     void Oprogramu1Click();
+    void Vyvoj1Click();
 
 private:
     void ResetResult();

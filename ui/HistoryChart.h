@@ -1,0 +1,84 @@
+#pragma once
+
+#include "FormatSettings.h"
+#include "History.h"
+
+#include <QDate>
+#include <QFont>
+#include <QRectF>
+#include <QWidget>
+
+#include <vector>
+
+class QPainter;
+
+// How a BMI history fits an area: the plot rectangle, the ranges of dates
+// and values it spans and where the axes are labelled. The ranges are held
+// in long double, so that no value a log file can hold overflows them.
+struct TChartFrame {
+    QRectF area;
+    QRectF plot;
+    long double dayFrom = 0; // Julian days at the plot's left and right edge
+    long double dayTo = 1;
+    long double valueFrom = 0; // values at the plot's bottom and top edge
+    long double valueTo = 1;
+    std::vector<QDate> dateTicks;
+    std::vector<double> valueTicks;
+
+    qreal X(const QDate& date) const;
+    qreal Y(long double value) const;
+    QPointF Map(const QDate& date, double value) const;
+};
+
+// Lays the history out in the area, with labels in the given font. A year
+// of records spans the width; one record, or one day of them, sits in the
+// middle of a fortnight.
+TChartFrame ChartFrame(const TBmiHistory& history, const QRectF& area, const QFont& font, const TFormatSettings& fs);
+
+// Draws the chart: the bands as stripes in light tints of their colours,
+// grid and axis labels, the records joined in date order, each coloured by
+// its band, and the trend as a dashed line. The painter's font is used for
+// the labels; the history must hold at least one record.
+void PaintChart(QPainter& painter, const TChartFrame& frame, const TBmiHistory& history, const TFormatSettings& fs);
+
+// The colour a band is drawn in (the table row's colour), and its light tint
+// for the stripe; a value without a band is grey on white.
+QColor BandColor(TBmiCategory category);
+QColor BandTint(TBmiCategory category);
+
+// The chart on screen. Without records it shows a sentence in place of
+// the chart; a point shows its date, value and band as a tooltip.
+class TBmiChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit TBmiChart(QWidget* parent = nullptr);
+
+    void SetHistory(const TBmiHistory& history);
+    // A sentence instead of a chart: no file, no records, a file that
+    // cannot be read.
+    void SetMessage(const QString& message);
+
+    const TBmiHistory& History() const { return m_history; }
+    const QString& Message() const { return m_message; }
+    bool ShowsChart() const { return m_message.isEmpty() && !m_history.points.empty(); }
+
+    // Where the record of that index is drawn, in widget coordinates.
+    QPointF PointPosition(int index) const;
+    // The record drawn nearest to the position, if it is close enough to
+    // point at; -1 otherwise.
+    int PointAt(const QPoint& position) const;
+    QString ToolTipText(int index) const;
+
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    TChartFrame Frame() const;
+
+    TBmiHistory m_history;
+    QString m_message;
+};

@@ -1,0 +1,297 @@
+#include "Unit8.h"
+
+#include "Colors.h"
+#include "Controls.h"
+#include "History.h"
+#include "HistoryChart.h"
+#include "HistoryDocument.h"
+#include "Messages.h"
+#include "Printing.h"
+#include "Settings.h"
+#include "Unit3.h"
+#include "UserLocale.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+TVyvoj* Vyvoj = nullptr;
+
+namespace {
+
+QString g_lastSaved;
+int g_saves = 0;
+
+const QString kNoFiles = QStringLiteral(
+    "Zatím není vytvořen žádný záznamový soubor. Vypočtěte BMI v hlavním okně a klepněte na „Ulož hodnotu“: "
+    "program nabídne vytvoření souboru a do něj pak hodnotu uložíte. Tady se potom ukáže její vývoj.");
+
+QString NoRecords(const QString& fileName)
+{
+    return QStringLiteral("V souboru %1 zatím není žádná uložená hodnota. Vypočtěte BMI v hlavním okně, klepněte na "
+                          "„Ulož hodnotu“ a vyberte tento soubor; každá uložená hodnota tu přibude jako bod grafu.")
+        .arg(fileName);
+}
+
+// The registry entry a saved name stands for: the same name, or one that
+// differs only in case (the settings file does not tell them apart).
+int IndexOfName(const QComboBox* box, const QString& name)
+{
+    if (name.isEmpty())
+        return -1;
+    if (const int exact = box->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive); exact >= 0)
+        return exact;
+    return box->findText(name, Qt::MatchFixedString);
+}
+
+QLabel* SummaryLabel(QWidget* parent, const char* name)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+void NoteLastSavedLogFile(const QString& fileName)
+{
+    g_lastSaved = fileName;
+    ++g_saves;
+}
+
+QString LastSavedLogFile() { return g_lastSaved; }
+
+TVyvoj::TVyvoj(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("Vyvoj"));
+    setWindowTitle(QStringLiteral("Vývoj BMI"));
+    setWindowIcon(ApplicationIcon());
+    setFont(PixelFont(12));
+    SetBackgroundColor(this, SystemButtonFaceColor());
+    setMinimumSize(560, 420);
+    resize(780, 560);
+
+    Label1 = new QLabel(QStringLiteral("Soubor:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setMinimumContentsLength(16);
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    Label1->setBuddy(ComboBox1);
+    Label2 = SummaryLabel(this, "Label2");
+    Label2->setFont(PixelFont(14, true));
+
+    Chart1 = new TBmiChart(this);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    Chart1->setFont(PixelFont(11));
+
+    Label3 = SummaryLabel(this, "Label3");
+    Label3->setFont(PixelFont(12, true));
+    Label4 = SummaryLabel(this, "Label4");
+    Label5 = SummaryLabel(this, "Label5");
+    Label6 = SummaryLabel(this, "Label6");
+    Label7 = SummaryLabel(this, "Label7");
+    SetTextColor(Label7, QColor(150, 40, 0));
+
+    Button1 = new QPushButton(QStringLiteral("Uložit PDF…"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("Tisk…"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button3 = new QPushButton(QStringLiteral("Zavřít"), this);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    for (QPushButton* button : {Button1, Button2, Button3}) {
+        button->setAutoDefault(false);
+        PressOnReturn(button);
+        button->setMinimumWidth(100);
+    }
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label1);
+    top->addWidget(ComboBox1);
+    top->addSpacing(18);
+    top->addWidget(Label2, 1);
+
+    auto* summary = new QVBoxLayout;
+    summary->setSpacing(2);
+    for (QLabel* label : {Label3, Label4, Label5, Label6, Label7})
+        summary->addWidget(label);
+    summary->addStretch(1);
+    auto* buttons = new QVBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* button : {Button1, Button2, Button3})
+        buttons->addWidget(button);
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(summary, 1);
+    bottom->addLayout(buttons);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addLayout(top);
+    layout->addWidget(Chart1, 1);
+    layout->addLayout(bottom);
+
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, Guarded([this] { ComboBox1Change(); }));
+    connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
+    connect(Button3, &QPushButton::clicked, this, Guarded([this] { Button3Click(); }));
+    OnActivation(this, [this] { FormActivate(); });
+}
+
+TVyvoj::~TVyvoj()
+{
+    // The main window owns this window and deletes it with itself; the
+    // next one is then made afresh on first use.
+    if (Vyvoj == this)
+        Vyvoj = nullptr;
+}
+
+void TVyvoj::PlaceBeside(const QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect beside = window->frameGeometry();
+    QRect wanted(QPoint(beside.right() + 12, beside.top()), size());
+    if (!available.contains(wanted)) {
+        wanted.moveCenter(available.center());
+        wanted.moveTop(std::max(available.top(), wanted.top()));
+    }
+    move(wanted.topLeft());
+}
+
+void TVyvoj::FormActivate()
+{
+    const QStringList names = TSettings().LogFileNames();
+    QString wanted = ComboBox1->currentText();
+    // A save made since the window last looked turns it to that file, where
+    // the new value is; otherwise it stays on the file the user picked.
+    if (m_savesSeen != g_saves || wanted.isEmpty()) {
+        if (!g_lastSaved.isEmpty())
+            wanted = g_lastSaved;
+        m_savesSeen = g_saves;
+    }
+    {
+        const QSignalBlocker blocker(ComboBox1);
+        ComboBox1->clear();
+        ComboBox1->addItems(names);
+        int index = IndexOfName(ComboBox1, wanted);
+        if (index < 0)
+            index = IndexOfName(ComboBox1, g_lastSaved);
+        ComboBox1->setCurrentIndex(index >= 0 ? index : (names.isEmpty() ? -1 : 0));
+        ComboBox1->setEnabled(!names.isEmpty());
+    }
+    ShowSelectedFile();
+}
+
+void TVyvoj::ComboBox1Change() { ShowSelectedFile(); }
+
+void TVyvoj::ShowNothing(const QString& sentence)
+{
+    Chart1->SetMessage(sentence);
+    for (QLabel* label : {Label3, Label4, Label5, Label6, Label7})
+        label->clear();
+    Button1->setEnabled(false);
+    Button2->setEnabled(false);
+}
+
+void TVyvoj::ShowSelectedFile()
+{
+    if (ComboBox1->currentIndex() < 0) {
+        Label2->clear();
+        ShowNothing(kNoFiles);
+        return;
+    }
+    const QString name = ComboBox1->currentText();
+    TBmiHistory history;
+    try {
+        history = ReadHistory(name, FormatSettings(), QDate::currentDate());
+    } catch (const std::exception& e) {
+        Label2->clear();
+        ShowNothing(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(name, ExceptionBoxText(QString::fromUtf8(e.what()))));
+        return;
+    }
+    Label2->setText(history.PersonName());
+    if (history.points.empty()) {
+        ShowNothing(NoRecords(name));
+        Label7->setText(UnreadableLinesText(history.unreadableLines));
+        return;
+    }
+    const THistorySummary summary = SummarizeHistory(history, FormatSettings());
+    Label3->setText(summary.lastValue);
+    Label4->setText(summary.changes);
+    Label5->setText(summary.trend);
+    Label6->setText(summary.count);
+    Label7->setText(summary.unreadable);
+    Chart1->SetHistory(history);
+    Button1->setEnabled(true);
+    Button2->setEnabled(true);
+}
+
+void TVyvoj::Button1Click()
+{
+    if (!Chart1->ShowsChart())
+        return;
+    QString base = ComboBox1->currentText();
+    if (base.endsWith(QLatin1String(".log"), Qt::CaseInsensitive))
+        base.chop(4);
+    const QString suggested = QDir::current().filePath(base + QStringLiteral("-bmi.pdf"));
+    QFileDialog dialog(this, QStringLiteral("Uložit PDF"));
+    dialog.setObjectName(QStringLiteral("SavePdfDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("Dokument PDF (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setDirectory(QDir::current());
+    dialog.selectFile(suggested);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+
+    THistoryDocument document(Chart1->History(), ComboBox1->currentText(), FormatSettings(), QDate::currentDate());
+    try {
+        WriteHistoryPdf(document, path);
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("PDF se nepodařilo uložit do souboru %1: %2")
+                         .arg(QDir::toNativeSeparators(path), ExceptionBoxText(QString::fromUtf8(e.what()))));
+        return;
+    }
+    ShowInformationBox(QStringLiteral("PDF bylo uloženo do souboru %1.").arg(QDir::toNativeSeparators(path)));
+}
+
+void TVyvoj::Button2Click()
+{
+    if (!Chart1->ShowsChart())
+        return;
+    THistoryDocument document(Chart1->History(), ComboBox1->currentText(), FormatSettings(), QDate::currentDate());
+    TPrintRequest request;
+    request.parent = this;
+    request.documentName = document.Title();
+    request.pageLayout = HistoryPageLayout();
+    request.pageCount = document.PageCount();
+    request.paint = [&document](QPagedPaintDevice& device, int first, int last) {
+        return document.Paint(device, first, last);
+    };
+    QString error;
+    if (PrintThroughModule(request, error) == prFailed)
+        ShowErrorBox(error);
+}
+
+void TVyvoj::Button3Click() { close(); }
+
+void TVyvoj::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Button3Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
