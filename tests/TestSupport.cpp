@@ -80,7 +80,8 @@ TRealMessageBoxes::TRealMessageBoxes(TTestEnvironment& env, std::function<void(Q
         const QPointer<QWindow> back = qobject_cast<QWindow*>(box->property("quoralixTestReturnTo").value<QObject*>());
         button->click();
         QTimer::singleShot(0, [back] {
-            if (back && back->isVisible())
+            // Unless the next box is already up: that one has the focus.
+            if (back && back->isVisible() && !qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
                 back->requestActivate();
         });
     });

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cstdlib>
+
 class TestControls : public QObject {
     Q_OBJECT
 
@@ -19,6 +21,8 @@ private slots:
     void exceptionText();
     void fontFitsMatchSteppingDown();
     void fixedLabelFitMatchesSteppingDown();
+    void centredFrame_data();
+    void centredFrame();
 };
 
 void TestControls::exceptionText_data()
@@ -111,6 +115,35 @@ void TestControls::fixedLabelFitMatchesSteppingDown()
             QCOMPARE(searched.size(), QSize(width, 37));
         }
     }
+}
+
+// A box's frame is centred on the free area of the screen, the title bar
+// and the taskbar's missing strip included: the eye sees the frame.
+void TestControls::centredFrame_data()
+{
+    QTest::addColumn<QSize>("inside");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("topLeft");
+
+    QTest::newRow("no frame") << QSize(270, 72) << QMargins() << QRect(0, 0, 1024, 768) << QPoint(377, 348);
+    QTest::newRow("title bar, taskbar below") << QSize(270, 72) << QMargins(4, 27, 4, 4) << QRect(0, 0, 1024, 743)
+                                              << QPoint(377, 347);
+    QTest::newRow("odd sizes, second screen") << QSize(301, 99) << QMargins(1, 20, 3, 2)
+                                              << QRect(1920, 100, 1280, 900) << QPoint(2408, 509);
+}
+
+void TestControls::centredFrame()
+{
+    QFETCH(QSize, inside);
+    QFETCH(QMargins, frame);
+    QFETCH(QRect, available);
+    QFETCH(QPoint, topLeft);
+    const QPoint placed = CentredInsideTopLeft(inside, frame, available);
+    QCOMPARE(placed, topLeft);
+    const QRect outer(placed - QPoint(frame.left(), frame.top()), inside.grownBy(frame));
+    QVERIFY(std::abs(outer.center().x() - available.center().x()) <= 1);
+    QVERIFY(std::abs(outer.center().y() - available.center().y()) <= 1);
 }
 
 QTEST_MAIN(TestControls)

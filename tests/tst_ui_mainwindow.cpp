@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -73,6 +75,7 @@ private slots:
     void linesOfAParagraphShareASize();
     void storedColoursShownExactly_data();
     void storedColoursShownExactly();
+    void messageBoxesCentredOnScreen();
 
 private:
     std::unique_ptr<TTestEnvironment> env;
@@ -451,6 +454,28 @@ void TestMainWindow::storedColoursShownExactly()
             for (int x = 1; x < swatch.width() - 1; ++x)
                 QCOMPARE(FromQColor(swatch.pixelColor(x, y)), TColor(colour));
     }
+}
+
+// Every box, whatever its size, stands with its frame's centre on the
+// centre of the screen's free area, wherever the window that asked stands.
+void TestMainWindow::messageBoxesCentredOnScreen()
+{
+    Form1->move(0, 0);
+    QList<QPoint> offsets;
+    {
+        TRealMessageBoxes boxes(*env, [&](QMessageBox* box) {
+            const QPoint centre = box->screen()->availableGeometry().center();
+            offsets << box->frameGeometry().center() - centre;
+        });
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton); // a short message
+        Compute("abc", "80");                               // a longer one
+        ShowErrorBox(QStringLiteral("Velmi dlouhá zpráva, ") + QString(20, u'x')
+                     + QStringLiteral(" se dvěma řádky\na ještě jedním"));
+        QCOMPARE(boxes.Shown().size(), 3);
+    }
+    for (const QPoint& offset : offsets)
+        QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <QPushButton>
 
@@ -29,6 +31,40 @@ void WatchFocusReturn()
     }();
     (void)connected;
 }
+
+} // namespace
+
+QPoint CentredInsideTopLeft(const QSize& inside, const QMargins& frame, const QRect& available)
+{
+    const QSize outer = inside.grownBy(frame);
+    const QPoint centre = available.center();
+    const QPoint frameTopLeft(centre.x() - (outer.width() - 1) / 2, centre.y() - (outer.height() - 1) / 2);
+    return frameTopLeft + QPoint(frame.left(), frame.top());
+}
+
+void CentreOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    // The frame's centre is what the eye sees. A window manager adds the
+    // frame only once the window is on the screen; until then the frame of
+    // another of the program's windows is the best guess at its size.
+    QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) {
+        for (const QWindow* other : QGuiApplication::topLevelWindows()) {
+            if (other->isVisible() && other != window->windowHandle() && !other->frameMargins().isNull()) {
+                frame = other->frameMargins();
+                break;
+            }
+        }
+    }
+    // The inside's geometry, which means the same before and after the
+    // window manager has framed the window.
+    window->setGeometry(QRect(CentredInsideTopLeft(window->size(), frame, screen->availableGeometry()), window->size()));
+}
+
+namespace {
 
 QMessageBox::StandardButton Show(TMessageKind kind, const QString& title, const QString& text)
 {
@@ -70,7 +106,9 @@ QMessageBox::StandardButton Show(TMessageKind kind, const QString& title, const 
         box.setDefaultButton(ok);
         box.setEscapeButton(ok);
     }
-    // A box without a parent is centred on the screen, whichever window asked.
+    // Centred on the screen, whichever window asked. The toolkit places a
+    // box before it has its final size, so it is placed again once shown.
+    QTimer::singleShot(0, &box, [&box] { CentreOnScreen(&box); });
     box.exec();
     if (kind == TMessageKind::Confirmation)
         return box.clickedButton() == yes ? QMessageBox::Yes : QMessageBox::No;

@@ -44,6 +44,12 @@ int MessageBoxCount();
 // that closed: its activation gives the focus back, which no user chose.
 bool FocusReturnsFromMessageBox();
 
+// Centres the window's frame on its screen's available area.
+void CentreOnScreen(QWidget* window);
+// Where the inside of a window of that size goes so that its frame (a
+// title bar makes it uneven) is centred on the area.
+QPoint CentredInsideTopLeft(const QSize& inside, const QMargins& frame, const QRect& available);
+
 // Tests answer message boxes through this hook: while it is set no box is
 // shown; the hook sees each message and returns the button pressed.
 using TMessageHook = std::function<QMessageBox::StandardButton(const TMessage&)>;
