@@ -13,6 +13,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Makes a fresh temporary folder the working directory for the lifetime of
 // the object and goes back afterwards.
@@ -97,4 +98,14 @@ private:
     rlimit m_previous{};
     bool m_ok = false;
     void (*m_previousHandler)(int) = nullptr;
+};
+
+// Ends the test program (SIGALRM) when what runs meanwhile hangs, so that a
+// hang shows as a failure instead of stalling the run.
+class TAlarm {
+public:
+    explicit TAlarm(unsigned seconds) { ::alarm(seconds); }
+    ~TAlarm() { ::alarm(0); }
+    TAlarm(const TAlarm&) = delete;
+    TAlarm& operator=(const TAlarm&) = delete;
 };
