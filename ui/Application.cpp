@@ -9,6 +9,8 @@
 #include "Unit6.h"
 #include "Unit7.h"
 
+#include <csignal>
+
 TFormatSettings& FormatSettings()
 {
     static TFormatSettings settings = TFormatSettings::Czech();
@@ -29,6 +31,10 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 
 void StartApplication()
 {
+    // A write beyond the file-size limit (ulimit -f) must fail with EFBIG,
+    // which the storage layer reports and recovers from, not kill the
+    // program half way through a record.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication::setApplicationName(QStringLiteral("Quoralix"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORALIX_VERSION));
     QGuiApplication::setWindowIcon(ApplicationIcon());
