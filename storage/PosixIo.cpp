@@ -26,8 +26,6 @@ int OpenRegularFile(const QByteArray& localPath, int flags, int& fd)
         error = EISDIR;
     else if (!S_ISREG(st.st_mode))
         error = EACCES;
-    else if (::fcntl(fd, F_SETFL, openFlags & ~O_NONBLOCK) != 0)
-        error = errno;
     if (error != 0) {
         CloseFile(fd);
         fd = -1;

@@ -14,7 +14,8 @@ constexpr qint64 kAnySize = std::numeric_limits<qint64>::max();
 // Opens a regular file, or a link to one, and nothing else: a folder fails
 // with EISDIR, and a FIFO, a device or a socket with EACCES, without waiting
 // for the other end of a FIFO and without becoming a controlling terminal.
-// The descriptor blocks as usual once it is known to be a regular file.
+// O_NONBLOCK stays set: reads and writes of a regular file do not heed it,
+// and clearing it would cost every operation one more call.
 int OpenRegularFile(const QByteArray& localPath, int flags, int& fd);
 
 // Reads the whole file at a local (already encoded) path, which must be a
