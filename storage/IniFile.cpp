@@ -375,11 +375,12 @@ int ReadSettingsFile(const QString& path, QByteArray& bytes)
 {
     bytes.clear();
     int fd = -1;
-    if (const int error = OpenRegularFile(LocalPath(path), O_RDONLY, fd); error != 0)
+    qint64 size = 0;
+    if (const int error = OpenRegularFile(LocalPath(path), O_RDONLY, fd, &size); error != 0)
         return error;
     // Past the deadline, a writer stopped in its tracks does not stop reads.
     WaitForByte(fd, F_RDLCK, kWriteByte, QDeadlineTimer(kLockWaitMs));
-    const int error = ReadFromStart(fd, bytes, kMaxSettingsSize);
+    const int error = ReadFromStart(fd, size, bytes, kMaxSettingsSize);
     CloseFile(fd);
     if (error != 0)
         bytes.clear();
@@ -511,7 +512,8 @@ template <typename Edit>
 void RewriteInPlace(const QString& path, const QDeadlineTimer& deadline, Edit edit)
 {
     int fd = -1;
-    if (OpenRegularFile(LocalPath(path), O_RDWR, fd) != 0)
+    qint64 size = 0;
+    if (OpenRegularFile(LocalPath(path), O_RDWR, fd, &size) != 0)
         ThrowUnableToWrite(path);
     struct Closer {
         int fd;
@@ -523,7 +525,7 @@ void RewriteInPlace(const QString& path, const QDeadlineTimer& deadline, Edit ed
     UnlockByte(fd, kTurnByte);
 
     QByteArray old;
-    if (ReadFromStart(fd, old, kMaxSettingsSize) != 0)
+    if (ReadFromStart(fd, size, old, kMaxSettingsSize) != 0)
         ThrowUnableToWrite(path);
     QByteArray result;
     if (!edit(old, result))

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int OpenRegularFile(const QByteArray& localPath, int flags, int& fd)
+int OpenRegularFile(const QByteArray& localPath, int flags, int& fd, qint64* size)
 {
     // Without O_NONBLOCK, opening a FIFO waits for a process at its other
     // end, which may never come.
@@ -29,21 +29,18 @@ int OpenRegularFile(const QByteArray& localPath, int flags, int& fd)
     if (error != 0) {
         CloseFile(fd);
         fd = -1;
+    } else if (size) {
+        *size = st.st_size;
     }
     return error;
 }
 
-int ReadFromStart(int fd, QByteArray& contents, qint64 maxSize)
+int ReadFromStart(int fd, qint64 sizeHint, QByteArray& contents, qint64 maxSize)
 {
     contents.clear();
-    struct stat st{};
-    if (::fstat(fd, &st) != 0)
-        return errno;
-    if (st.st_size > maxSize)
+    if (sizeHint > maxSize)
         return EFBIG;
-
-    // The size is only a hint: the file may grow or shrink while we read.
-    qsizetype capacity = st.st_size > 0 ? static_cast<qsizetype>(st.st_size) + 1 : 4096;
+    qsizetype capacity = sizeHint > 0 ? static_cast<qsizetype>(sizeHint) + 1 : 4096;
     QByteArray buffer;
     buffer.resize(capacity);
     qsizetype used = 0;
@@ -71,9 +68,10 @@ int ReadWholeFile(const QByteArray& localPath, QByteArray& contents, qint64 maxS
 {
     contents.clear();
     int fd = -1;
-    if (const int error = OpenRegularFile(localPath, O_RDONLY, fd); error != 0)
+    qint64 size = 0;
+    if (const int error = OpenRegularFile(localPath, O_RDONLY, fd, &size); error != 0)
         return error;
-    const int error = ReadFromStart(fd, contents, maxSize);
+    const int error = ReadFromStart(fd, size, contents, maxSize);
     const int closeError = CloseFile(fd);
     if (error != 0) {
         contents.clear();

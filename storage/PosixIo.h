@@ -15,8 +15,9 @@ constexpr qint64 kAnySize = std::numeric_limits<qint64>::max();
 // with EISDIR, and a FIFO, a device or a socket with EACCES, without waiting
 // for the other end of a FIFO and without becoming a controlling terminal.
 // O_NONBLOCK stays set: reads and writes of a regular file do not heed it,
-// and clearing it would cost every operation one more call.
-int OpenRegularFile(const QByteArray& localPath, int flags, int& fd);
+// and clearing it would cost every operation one more call. `size`, when
+// given, receives the file's size as it was opened.
+int OpenRegularFile(const QByteArray& localPath, int flags, int& fd, qint64* size = nullptr);
 
 // Reads the whole file at a local (already encoded) path, which must be a
 // regular file (see OpenRegularFile). A file larger than maxSize bytes
@@ -25,7 +26,9 @@ int OpenRegularFile(const QByteArray& localPath, int flags, int& fd);
 int ReadWholeFile(const QByteArray& localPath, QByteArray& contents, qint64 maxSize = kAnySize);
 
 // Reads an open regular file from its start to its end, with the same limit.
-int ReadFromStart(int fd, QByteArray& contents, qint64 maxSize = kAnySize);
+// The size it was opened with is only a hint: the file may grow or shrink
+// meanwhile.
+int ReadFromStart(int fd, qint64 sizeHint, QByteArray& contents, qint64 maxSize = kAnySize);
 
 // Writes every byte, retrying after short writes and interruptions.
 int WriteAll(int fd, const char* data, qsizetype size);
