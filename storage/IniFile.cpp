@@ -15,8 +15,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <initializer_list>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -258,6 +260,23 @@ void ForEachEntry(const QByteArray& bytes, const QString& section, OnEntry onEnt
     }
 }
 
+// The old bytes with [from, to) replaced by the pieces, made in one
+// allocation: a registry of thousands of files is copied once per write,
+// not once per piece.
+QByteArray Spliced(const QByteArray& old, qsizetype from, qsizetype to, std::initializer_list<QByteArrayView> pieces)
+{
+    qsizetype size = from + (old.size() - to);
+    for (const QByteArrayView piece : pieces)
+        size += piece.size();
+    QByteArray bytes;
+    bytes.reserve(size);
+    bytes.append(QByteArrayView(old).first(from));
+    for (const QByteArrayView piece : pieces)
+        bytes.append(piece);
+    bytes.append(QByteArrayView(old).sliced(to));
+    return bytes;
+}
+
 // What a write needs: all lines at hand, so that it can regenerate one line
 // or place a new one and keep every other byte.
 class IniText {
@@ -271,6 +290,14 @@ public:
 
     explicit IniText(QByteArray bytes) : m_bytes(std::move(bytes))
     {
+        // Counting the LFs first spares the list its regrowth, each step of
+        // which may copy all lines so far; a file with CR line ends only
+        // just grows as it goes.
+        const char* const end = m_bytes.constEnd();
+        qsizetype count = 1;
+        for (const char* p = m_bytes.constBegin(); (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
+            ++count;
+        m_lines.reserve(count);
         IniLineReader reader(m_bytes);
         IniLine line;
         while (reader.Next(line))
@@ -279,9 +306,9 @@ public:
 
     const QList<IniLine>& lines() const { return m_lines; }
 
-    QByteArray RawName(const IniLine& line) const
+    QByteArrayView RawName(const IniLine& line) const
     {
-        return m_bytes.mid(line.nameBegin, line.nameEnd - line.nameBegin);
+        return QByteArrayView(m_bytes).sliced(line.nameBegin, line.nameEnd - line.nameBegin);
     }
 
     // Only the first section of a name counts; later ones are invisible.
@@ -705,14 +732,13 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
         const QList<IniLine>& lines = ini.lines();
         const IniText::Section found = ini.FindSection(sectionName);
         if (!found.found()) {
-            result = old;
-            if (!result.isEmpty() && result.back() != '\r' && result.back() != '\n')
-                result += "\r\n";
-            result += '[' + rawSection + "]\r\n" + rawKey + '=' + rawValue + "\r\n";
+            const bool open = !old.isEmpty() && old.back() != '\r' && old.back() != '\n';
+            result = Spliced(old, old.size(), old.size(),
+                             {open ? "\r\n" : "", "[", rawSection, "]\r\n", rawKey, "=", rawValue, "\r\n"});
         } else if (const qsizetype index = ini.FindKey(found, keyName); index >= 0) {
             // The key keeps the spelling it already has in the file.
             const IniLine& line = lines[index];
-            result = old.left(line.begin) + ini.RawName(line) + '=' + rawValue + "\r\n" + old.mid(line.next);
+            result = Spliced(old, line.begin, line.next, {ini.RawName(line), "=", rawValue, "\r\n"});
         } else {
             // After the section's last entry, so that blank lines and comments
             // that close the section stay in front of the next one.
@@ -722,10 +748,8 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
                     anchor = i;
             }
             const IniLine& after = lines[anchor];
-            result = old.left(after.next);
-            if (after.next == after.end)
-                result += "\r\n";
-            result += rawKey + '=' + rawValue + "\r\n" + old.mid(after.next);
+            result = Spliced(old, after.next, after.next,
+                             {after.next == after.end ? "\r\n" : "", rawKey, "=", rawValue, "\r\n"});
         }
         return true;
     });
@@ -788,7 +812,7 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
             // keep them apart.
             const bool joinsLineEnds = line.begin > 0 && old[line.begin - 1] == '\r' && line.next < old.size()
                                        && old[line.next] == '\n';
-            result = old.left(line.begin) + (joinsLineEnds ? "\n" : "") + old.mid(line.next);
+            result = Spliced(old, line.begin, line.next, {joinsLineEnds ? "\n" : ""});
             return true;
         });
     } catch (const EIniFileException&) {
