@@ -211,7 +211,8 @@ int RunRewriterChild(const QString& path)
         for (int i = 0; i != writes; ++i) {
             std::printf("%d\n", ++counter);
             std::fflush(stdout);
-            ini.WriteString(QStringLiteral("Stav"), QStringLiteral("citac"), QString::fromLatin1(CounterValue(counter)));
+            ini.WriteString(QStringLiteral("Stav"), QStringLiteral("citac"),
+                            QString::fromLatin1(CounterValue(counter)));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
@@ -1166,7 +1167,8 @@ void TestIniFile::writerKilledAtRandomMoments()
         counter = found + 1;
         QVERIFY(IsWholeVersion(ReadBytes(path), counter, entries, inPlace));
         QVERIFY(!QFileInfo::exists(lockPath));
-        for (const QString& name : QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QDir folder = QFileInfo(path).dir();
+        for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
             if (name != kIniName && !leftovers.contains(name))
                 leftovers.append(name);
         }
@@ -1216,7 +1218,8 @@ void TestIniFile::asAnotherUser_data()
         << false << file << true << false << QByteArray() << qint64(file.size() + 5);
     QTest::newRow("file read-only in a writable folder") << true << file << false << false << QByteArray() << qint64(0);
     QTest::newRow("folder and file read-only") << false << file << false << false << QByteArray() << qint64(0);
-    QTest::newRow("folder read-only, no file yet") << false << QByteArray() << true << false << QByteArray() << qint64(0);
+    QTest::newRow("folder read-only, no file yet")
+        << false << QByteArray() << true << false << QByteArray() << qint64(0);
 }
 
 void TestIniFile::asAnotherUser()

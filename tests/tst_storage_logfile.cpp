@@ -345,7 +345,8 @@ void TestLogFile::refusedNames()
 
     const QString reason = LogFileNameRefusal(name);
     QVERIFY(!reason.isEmpty());
-    const QString message = QStringLiteral("Soubor „%1“ nelze použít: %2").arg(shown, reason.front().toLower() + reason.mid(1));
+    const QString message =
+        QStringLiteral("Soubor „%1“ nelze použít: %2").arg(shown, reason.front().toLower() + reason.mid(1));
     const QList<std::pair<const char*, Operation>> operations{
         {"create", [&] { CreateLogFile(name, "A", "B"); }},
         {"append", [&] { AppendRecord(name, "22,9", kCzech, kMarch5); }},
