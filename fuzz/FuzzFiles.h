@@ -6,6 +6,7 @@
 #include "FuzzCheck.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -19,6 +20,21 @@ inline const QString& ScratchDir()
     static const QString path = dir->path();
     return path;
 }
+
+// Makes the folder the working directory while it lives.
+class TWorkingDir {
+public:
+    explicit TWorkingDir(const QString& path) : m_previous(QDir::currentPath())
+    {
+        FUZZ_CHECK(QDir::setCurrent(path), "cannot enter the scratch folder");
+    }
+    ~TWorkingDir() { QDir::setCurrent(m_previous); }
+    TWorkingDir(const TWorkingDir&) = delete;
+    TWorkingDir& operator=(const TWorkingDir&) = delete;
+
+private:
+    QString m_previous;
+};
 
 inline QByteArray ReadFile(const QString& path)
 {

@@ -47,9 +47,11 @@ QList<QByteArray> SplitLines(const QByteArray& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    // The program names log files relative to its working directory; a path
-    // does as well here and leaves the fuzzer's own working directory alone.
-    const QString name = ScratchDir() + QStringLiteral("/fuzz.log");
+    // Log files are bare names in the working directory; the fuzzer's own
+    // (its corpus and artifact paths are relative to it) comes back after
+    // each input.
+    const TWorkingDir inScratch(ScratchDir());
+    const QString name = QStringLiteral("fuzz.log");
     {
         QFile file(name);
         FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size(),

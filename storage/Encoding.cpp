@@ -20,8 +20,24 @@ bool HasSurrogate(QStringView text)
     return false;
 }
 
+bool IsAscii(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 bool EncodeChecked(QStringView text, QByteArray& bytes)
 {
+    // Windows-1250 keeps ASCII as it is. Most texts (a record line, a
+    // settings key) are ASCII, and opening the converter costs more than the
+    // rest of appending a record.
+    if (IsAscii(text)) {
+        bytes = text.toLatin1();
+        return true;
+    }
     if (HasSurrogate(text))
         return false;
     QStringEncoder encoder(kCodePage);

@@ -1,6 +1,7 @@
 #include "FileRegistry.h"
 
 #include "Encoding.h"
+#include "Errors.h"
 #include "LogFile.h"
 #include "Settings.h"
 
@@ -45,10 +46,14 @@ QString LogFileNameRefusal(const QString& fileName)
 
 QString VisibleFileName(const QString& fileName)
 {
-    QString visible = fileName;
-    for (QChar& c : visible)
+    QString visible;
+    visible.reserve(fileName.size());
+    for (const QChar c : fileName) {
         if (IsControl(c))
-            c = QChar(0xFFFD);
+            visible += QStringLiteral("<U+%1>").arg(uint(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            visible += c;
+    }
     return visible;
 }
 
@@ -149,7 +154,13 @@ TCreateOutcome CreateAndRegisterLogFile(TSettings& settings, const QString& file
 {
     if (LogFileExists(fileName) || !NameDifferingOnlyInCase(settings, fileName).isEmpty())
         return TCreateOutcome::NameTaken;
-    CreateLogFile(fileName, firstName, surname);
+    // Whatever stands at the name (a folder, a link leading nowhere, a file
+    // made since the look above) stays as it is.
+    try {
+        CreateLogFile(fileName, firstName, surname);
+    } catch (const ELogFileExists&) {
+        return TCreateOutcome::NameTaken;
+    }
     settings.RegisterLogFile(fileName, firstName, surname);
     return TCreateOutcome::Created;
 }

@@ -15,8 +15,8 @@ class TSettings;
 // operation checks this before it touches the file system.
 QString LogFileNameRefusal(const QString& fileName);
 
-// The name as a message may show it: control characters, which would be
-// invisible or break the line, become U+FFFD.
+// The name as a message may show it: a control character, which would be
+// invisible or break the line, is spelled out by its code ("<U+000A>").
 QString VisibleFileName(const QString& fileName);
 
 // Why a name typed into the new-file dialog (without ".log") cannot be used,
@@ -42,9 +42,9 @@ QString NameDifferingOnlyInCase(const TSettings& settings, const QString& fileNa
 enum class TCreateOutcome { Created, NameTaken };
 
 // Creates the log file with its header and registers it with the person's
-// name. NameTaken, with nothing created or registered, when a file of that
-// name exists (a link included) or the name differs only in case from one
-// in the registry or the working folder. A registered name whose file is
+// name. NameTaken, with nothing created or registered, when anything stands
+// at that name (a file, a folder, a link, even one leading nowhere) or the
+// name differs only in case from one in the registry or the working folder. A registered name whose file is
 // gone may be created again; its entry is rewritten. A failure to create the
 // file propagates and registers nothing; a failure to register propagates
 // and leaves the file without an entry.

@@ -10,13 +10,17 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <initializer_list>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -26,6 +30,10 @@ namespace {
 
 // How long a write waits for a second running copy to finish its own.
 constexpr int kLockWaitMs = 3000;
+
+// A settings file is a few kilobytes; one of this size is not one, and
+// reading it would only exhaust memory.
+constexpr qint64 kMaxSettingsSize = 64 * 1024 * 1024;
 
 bool IsBlank(char c)
 {
@@ -252,6 +260,23 @@ void ForEachEntry(const QByteArray& bytes, const QString& section, OnEntry onEnt
     }
 }
 
+// The old bytes with [from, to) replaced by the pieces, made in one
+// allocation: a registry of thousands of files is copied once per write,
+// not once per piece.
+QByteArray Spliced(const QByteArray& old, qsizetype from, qsizetype to, std::initializer_list<QByteArrayView> pieces)
+{
+    qsizetype size = from + (old.size() - to);
+    for (const QByteArrayView piece : pieces)
+        size += piece.size();
+    QByteArray bytes;
+    bytes.reserve(size);
+    bytes.append(QByteArrayView(old).first(from));
+    for (const QByteArrayView piece : pieces)
+        bytes.append(piece);
+    bytes.append(QByteArrayView(old).sliced(to));
+    return bytes;
+}
+
 // What a write needs: all lines at hand, so that it can regenerate one line
 // or place a new one and keep every other byte.
 class IniText {
@@ -265,18 +290,25 @@ public:
 
     explicit IniText(QByteArray bytes) : m_bytes(std::move(bytes))
     {
+        // Counting the LFs first spares the list its regrowth, each step of
+        // which may copy all lines so far; a file with CR line ends only
+        // just grows as it goes.
+        const char* const end = m_bytes.constEnd();
+        qsizetype count = 1;
+        for (const char* p = m_bytes.constBegin(); (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
+            ++count;
+        m_lines.reserve(count);
         IniLineReader reader(m_bytes);
         IniLine line;
         while (reader.Next(line))
             m_lines.append(line);
     }
 
-    const QByteArray& bytes() const { return m_bytes; }
     const QList<IniLine>& lines() const { return m_lines; }
 
-    QByteArray RawName(const IniLine& line) const
+    QByteArrayView RawName(const IniLine& line) const
     {
-        return m_bytes.mid(line.nameBegin, line.nameEnd - line.nameBegin);
+        return QByteArrayView(m_bytes).sliced(line.nameBegin, line.nameEnd - line.nameBegin);
     }
 
     // Only the first section of a name counts; later ones are invisible.
@@ -315,34 +347,98 @@ QByteArray LocalPath(const QString& path)
     return QFile::encodeName(path);
 }
 
-// Reads never fail: a file that is missing or cannot be read is empty.
+// Where a settings file is written in place (see RewriteInPlace), writers
+// lock one byte of it and readers share that lock, so that nobody reads a
+// write half done. A writer first takes its turn on a second byte, as the
+// lock files do below. Both lie far beyond any content: the locks are
+// advisory and say nothing about the bytes themselves.
+constexpr off_t kWriteByte = off_t(1) << 40;
+constexpr off_t kTurnByte = kWriteByte + 1;
+
+enum class ByteLock { Held, Busy, Unsupported };
+
+ByteLock TryLockByte(int fd, short type, off_t byte)
+{
+    struct flock lock{};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = byte;
+    lock.l_len = 1;
+    while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        if (errno == EINTR)
+            continue;
+        // A file system without such locks leaves nothing to lock against.
+        return errno == EAGAIN || errno == EACCES ? ByteLock::Busy : ByteLock::Unsupported;
+    }
+    return ByteLock::Held;
+}
+
+void UnlockByte(int fd, off_t byte)
+{
+    TryLockByte(fd, F_UNLCK, byte);
+}
+
+// Short pauses of varying length, as for the lock files below.
+void PauseBeforeRetry()
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(500, 3000)));
+}
+
+// False when the deadline passed with the byte still locked by another.
+bool WaitForByte(int fd, short type, off_t byte, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        if (TryLockByte(fd, type, byte) != ByteLock::Busy)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        PauseBeforeRetry();
+    }
+}
+
+// Reads the settings file as a reader may meet it: not while a write in
+// place is half done. The shared lock goes with the descriptor.
+int ReadSettingsFile(const QString& path, QByteArray& bytes)
+{
+    bytes.clear();
+    int fd = -1;
+    qint64 size = 0;
+    if (const int error = OpenRegularFile(LocalPath(path), O_RDONLY, fd, &size); error != 0)
+        return error;
+    // Past the deadline, a writer stopped in its tracks does not stop reads.
+    WaitForByte(fd, F_RDLCK, kWriteByte, QDeadlineTimer(kLockWaitMs));
+    const int error = ReadFromStart(fd, size, bytes, kMaxSettingsSize);
+    CloseFile(fd);
+    if (error != 0)
+        bytes.clear();
+    return error;
+}
+
+// Reads never fail: a file that is missing or cannot be read is empty, and
+// so is anything that is not a regular file or is far too large.
 QByteArray LoadForReading(const QString& path)
 {
     QByteArray bytes;
-    if (ReadWholeFile(LocalPath(path), bytes) != 0)
-        bytes.clear();
+    ReadSettingsFile(path, bytes);
     return bytes;
 }
 
 // Before a write, though, a file that exists but cannot be read must not be
 // taken for empty, or the write would wipe it.
-IniText LoadForWriting(const QString& path)
+QByteArray LoadForWriting(const QString& path)
 {
     QByteArray bytes;
-    const int error = ReadWholeFile(LocalPath(path), bytes);
+    const int error = ReadSettingsFile(path, bytes);
     if (error != 0 && error != ENOENT)
         ThrowUnableToWrite(path);
-    return IniText(std::move(bytes));
+    return bytes;
 }
 
 // A write replaces the whole file through a temporary file and a rename, so
-// that a reader, a crash or a full disk never meets half a file. A folder we
-// may not create files in but whose settings file we may write (a system-wide
-// install prepared by an administrator) is written in place instead.
+// that a reader, a crash or a full disk never meets half a file.
 void SaveAtomically(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    file.setDirectWriteFallback(true);
     // Unbuffered, so that a failing write shows in write()'s own result: a
     // buffer flushed only inside commit() can fail there and still be renamed
     // into place by the Qt release we build against.
@@ -357,6 +453,111 @@ void SaveAtomically(const QString& path, const QByteArray& bytes)
         ThrowUnableToWrite(path);
     }
     if (!file.commit())
+        ThrowUnableToWrite(path);
+}
+
+int SyncFile(int fd)
+{
+    // A file system that cannot sync has nothing to sync.
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        return errno;
+    return 0;
+}
+
+int WriteAt(int fd, const char* data, qsizetype size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(size), offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return ENOSPC;
+        data += n;
+        size -= n;
+        offset += n;
+    }
+    return 0;
+}
+
+// Puts `result` over `old` in the open file so that a process killed at any
+// moment leaves a file that reads as one or the other: the new bytes go out
+// in one call, and a file that gets shorter is first filled up to its old
+// length with line ends (blank lines, which read as nothing), so that what
+// is left of the old content beyond the new never stands at the start of a
+// line before the file is cut to length. Only the bytes from the first one
+// that changes are written. The kernel copies a write page by page and a
+// killed process stops between two pages, so this holds for a change
+// within one page (4 KiB) of the file; a change spread over more pages can
+// be cut at a page boundary.
+int WriteOver(int fd, const QByteArray& old, const QByteArray& result)
+{
+    const qsizetype shorter = std::min(old.size(), result.size());
+    const qsizetype common = std::mismatch(old.cbegin(), old.cbegin() + shorter, result.cbegin()).first - old.cbegin();
+    QByteArray tail = result.mid(common);
+    for (qsizetype fill = old.size() - result.size(); fill > 0; fill -= 2)
+        tail += fill >= 2 ? "\r\n" : "\n";
+
+    if (result.size() > old.size()) {
+        // A write that runs into a file-size limit or a full disk would stop
+        // part way and leave a cut line: make sure of the room first.
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+            && static_cast<rlim_t>(result.size()) > limit.rlim_cur)
+            return EFBIG;
+        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, old.size(), result.size() - old.size()) != 0
+            && (errno == ENOSPC || errno == EDQUOT))
+            return errno;
+    }
+    if (const int error = WriteAt(fd, tail.constData(), tail.size(), common); error != 0) {
+        // Whatever went in goes back out, as far as it can.
+        WriteAt(fd, old.constData() + common, old.size() - common, common);
+        ::ftruncate(fd, old.size());
+        return error;
+    }
+    if (result.size() < old.size() && ::ftruncate(fd, result.size()) != 0)
+        return errno;
+    return SyncFile(fd);
+}
+
+[[noreturn]] void ThrowLockedByAnotherCopy(const QString& path)
+{
+    throw EIniFileException(QStringLiteral("Nelze zapsat do souboru nastavení „%1“: soubor právě upravuje jiná "
+                                           "spuštěná kopie programu. Zkuste to prosím znovu.")
+                                .arg(path)
+                                .toStdString());
+}
+
+// The write of a settings file in a folder that takes no new files (a
+// system-wide install prepared by an administrator, with a settings file
+// its users may write): neither a lock file nor a temporary file can be
+// made beside it. The lock is then a lock on the file itself, and the new
+// content goes over the old (see WriteOver).
+template <typename Edit>
+void RewriteInPlace(const QString& path, const QDeadlineTimer& deadline, Edit edit)
+{
+    int fd = -1;
+    qint64 size = 0;
+    if (OpenRegularFile(LocalPath(path), O_RDWR, fd, &size) != 0)
+        ThrowUnableToWrite(path);
+    struct Closer {
+        int fd;
+        ~Closer() { CloseFile(fd); }
+    } const closer{fd};
+
+    if (!WaitForByte(fd, F_WRLCK, kTurnByte, deadline) || !WaitForByte(fd, F_WRLCK, kWriteByte, deadline))
+        ThrowLockedByAnotherCopy(path);
+    UnlockByte(fd, kTurnByte);
+
+    QByteArray old;
+    if (ReadFromStart(fd, size, old, kMaxSettingsSize) != 0)
+        ThrowUnableToWrite(path);
+    QByteArray result;
+    if (!edit(old, result))
+        return;
+    if (WriteOver(fd, old, result) != 0)
         ThrowUnableToWrite(path);
 }
 
@@ -399,11 +600,11 @@ bool RemoveAbandonedLock(QLockFile& lock)
     return removed;
 }
 
-[[noreturn]] void ThrowLockedByAnotherCopy(const QString& path)
+[[noreturn]] void ThrowLockUnusable(const QString& path, const QString& lockPath)
 {
-    throw EIniFileException(QStringLiteral("Nelze zapsat do souboru nastavení „%1“: soubor právě upravuje jiná "
-                                           "spuštěná kopie programu. Zkuste to prosím znovu.")
-                                .arg(path)
+    throw EIniFileException(QStringLiteral("Nelze zapsat do souboru nastavení „%1“: zámkový soubor „%2“ nelze "
+                                           "použít, protože to není obyčejný soubor. Odstraňte ho prosím.")
+                                .arg(path, lockPath)
                                 .toStdString());
 }
 
@@ -411,10 +612,16 @@ bool RemoveAbandonedLock(QLockFile& lock)
 // made at all (a folder we may not create files in).
 bool Acquire(QLockFile& lock, const QDeadlineTimer& deadline, const QString& path)
 {
+    // A folder, a FIFO or a link in the lock file's place would never go
+    // away by waiting, and reading a FIFO to learn its owner would hang.
+    const QByteArray lockPath = QFile::encodeName(lock.fileName());
     // QLockFile's own waiting doubles its pause after every try (0.1 s,
     // 0.2 s, ...), far longer than a write holds the lock; short pauses of
     // varying length get the waiter in as soon as the lock is free.
     for (;;) {
+        struct stat st{};
+        if (::lstat(lockPath.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            ThrowLockUnusable(path, lock.fileName());
         if (lock.tryLock(0))
             return true;
         if (lock.error() != QLockFile::LockFailedError)
@@ -423,13 +630,14 @@ bool Acquire(QLockFile& lock, const QDeadlineTimer& deadline, const QString& pat
             continue;
         if (deadline.hasExpired())
             ThrowLockedByAnotherCopy(path);
-        std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(500, 3000)));
+        PauseBeforeRetry();
     }
 }
 
 // Serialises the read-modify-write of two running copies; without it the
 // second copy's rename would silently drop the first copy's change. Readers
-// need no lock because a write only ever renames a complete file into place.
+// need no lock file because such a write only ever renames a complete file
+// into place.
 //
 // A copy writing many times in a row gives the lock up for microseconds
 // between two writes, too short for a waiting copy ever to see it free. So a
@@ -438,23 +646,43 @@ bool Acquire(QLockFile& lock, const QDeadlineTimer& deadline, const QString& pat
 // the turn behind the waiting copy instead of taking the lock straight back.
 class WriteLock {
 public:
-    explicit WriteLock(const QString& path)
+    WriteLock(const QString& path, const QDeadlineTimer& deadline)
         : m_turn(path + QStringLiteral(".queue")), m_lock(path + QStringLiteral(".lock"))
     {
-        const QDeadlineTimer deadline(kLockWaitMs);
         const bool queued = Acquire(m_turn, deadline, path);
-        // A folder we cannot create the lock in is the in-place write case
-        // above (or a path that cannot be written at all, which the write
-        // itself reports): there is nothing to lock against, so carry on.
-        Acquire(m_lock, deadline, path);
+        m_held = Acquire(m_lock, deadline, path);
         if (queued)
             m_turn.unlock();
     }
 
+    // False when the lock file cannot be made at all: a folder that takes
+    // no new files (see RewriteInPlace), or a path that cannot be written
+    // at all, which the write itself then reports.
+    bool held() const { return m_held; }
+
 private:
     QLockFile m_turn;
     QLockFile m_lock;
+    bool m_held = false;
 };
+
+// Every write: the old content, what `edit` makes of it (it returns false
+// when nothing is to change), and the new content in place, all under the
+// lock.
+template <typename Edit>
+void Rewrite(const QString& path, Edit edit)
+{
+    const QDeadlineTimer deadline(kLockWaitMs);
+    WriteLock lock(path, deadline);
+    if (!lock.held()) {
+        RewriteInPlace(path, deadline, edit);
+        return;
+    }
+    const QByteArray old = LoadForWriting(path);
+    QByteArray result;
+    if (edit(old, result))
+        SaveAtomically(path, result);
+}
 
 } // namespace
 
@@ -499,37 +727,32 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     const QByteArray rawKey = EncodeCp1250(keyName);
     const QByteArray rawValue = EncodeCp1250(value);
 
-    WriteLock lock(m_fileName);
-    const IniText ini = LoadForWriting(m_fileName);
-    const QByteArray& old = ini.bytes();
-    const QList<IniLine>& lines = ini.lines();
-    const IniText::Section found = ini.FindSection(sectionName);
-
-    QByteArray result;
-    if (!found.found()) {
-        result = old;
-        if (!result.isEmpty() && result.back() != '\r' && result.back() != '\n')
-            result += "\r\n";
-        result += '[' + rawSection + "]\r\n" + rawKey + '=' + rawValue + "\r\n";
-    } else if (const qsizetype index = ini.FindKey(found, keyName); index >= 0) {
-        // The key keeps the spelling it already has in the file.
-        const IniLine& line = lines[index];
-        result = old.left(line.begin) + ini.RawName(line) + '=' + rawValue + "\r\n" + old.mid(line.next);
-    } else {
-        // After the section's last entry, so that blank lines and comments
-        // that close the section stay in front of the next one.
-        qsizetype anchor = found.header;
-        for (qsizetype i = found.header + 1; i < found.end; ++i) {
-            if (lines[i].holdsContent())
-                anchor = i;
+    Rewrite(m_fileName, [&](const QByteArray& old, QByteArray& result) {
+        const IniText ini(old);
+        const QList<IniLine>& lines = ini.lines();
+        const IniText::Section found = ini.FindSection(sectionName);
+        if (!found.found()) {
+            const bool open = !old.isEmpty() && old.back() != '\r' && old.back() != '\n';
+            result = Spliced(old, old.size(), old.size(),
+                             {open ? "\r\n" : "", "[", rawSection, "]\r\n", rawKey, "=", rawValue, "\r\n"});
+        } else if (const qsizetype index = ini.FindKey(found, keyName); index >= 0) {
+            // The key keeps the spelling it already has in the file.
+            const IniLine& line = lines[index];
+            result = Spliced(old, line.begin, line.next, {ini.RawName(line), "=", rawValue, "\r\n"});
+        } else {
+            // After the section's last entry, so that blank lines and comments
+            // that close the section stay in front of the next one.
+            qsizetype anchor = found.header;
+            for (qsizetype i = found.header + 1; i < found.end; ++i) {
+                if (lines[i].holdsContent())
+                    anchor = i;
+            }
+            const IniLine& after = lines[anchor];
+            result = Spliced(old, after.next, after.next,
+                             {after.next == after.end ? "\r\n" : "", rawKey, "=", rawValue, "\r\n"});
         }
-        const IniLine& after = lines[anchor];
-        result = old.left(after.next);
-        if (after.next == after.end)
-            result += "\r\n";
-        result += rawKey + '=' + rawValue + "\r\n" + old.mid(after.next);
-    }
-    SaveAtomically(m_fileName, result);
+        return true;
+    });
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, std::int32_t value)
@@ -576,20 +799,22 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
     }
     // Deleting reports nothing, whatever goes wrong.
     try {
-        WriteLock lock(m_fileName);
-        const IniText ini = LoadForWriting(m_fileName);
-        const qsizetype index = ini.FindKey(ini.FindSection(sectionName), keyName);
-        if (index < 0)
-            return;
-        const IniLine& line = ini.lines()[index];
-        const QByteArray& old = ini.bytes();
-        // Taking the line out whole could put a lone CR (the end of the line
-        // before) right in front of an LF (the end of an empty line after),
-        // and the two would read as one line end: the empty line would be
-        // gone. The LF that closes the deleted line stays to keep them apart.
-        const bool joinsLineEnds = line.begin > 0 && old[line.begin - 1] == '\r' && line.next < old.size()
-                                   && old[line.next] == '\n';
-        SaveAtomically(m_fileName, old.left(line.begin) + (joinsLineEnds ? "\n" : "") + old.mid(line.next));
+        Rewrite(m_fileName, [&](const QByteArray& old, QByteArray& result) {
+            const IniText ini(old);
+            const qsizetype index = ini.FindKey(ini.FindSection(sectionName), keyName);
+            if (index < 0)
+                return false;
+            const IniLine& line = ini.lines()[index];
+            // Taking the line out whole could put a lone CR (the end of the
+            // line before) right in front of an LF (the end of an empty line
+            // after), and the two would read as one line end: the empty line
+            // would be gone. The LF that closes the deleted line stays to
+            // keep them apart.
+            const bool joinsLineEnds = line.begin > 0 && old[line.begin - 1] == '\r' && line.next < old.size()
+                                       && old[line.next] == '\n';
+            result = Spliced(old, line.begin, line.next, {joinsLineEnds ? "\n" : ""});
+            return true;
+        });
     } catch (const EIniFileException&) {
     }
 }

@@ -1,10 +1,12 @@
 #include "LogFile.h"
 
 #include "Encoding.h"
+#include "FileRegistry.h"
 #include "PosixIo.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -21,28 +23,44 @@ QByteArray LocalName(const QString& fileName)
     return QFile::encodeName(fileName);
 }
 
-int OpenFile(const QByteArray& localName, int flags)
+// Every operation starts here, so that a name reaching outside the working
+// folder touches nothing.
+void CheckName(const QString& fileName)
 {
-    int fd;
-    do {
-        fd = ::open(localName.constData(), flags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    const QString reason = LogFileNameRefusal(fileName);
+    if (reason.isEmpty())
+        return;
+    QString because = reason;
+    because[0] = because[0].toLower();
+    throw ERefusedFileName(
+        fileName, reason,
+        QStringLiteral("Soubor „%1“ nelze použít: %2").arg(VisibleFileName(fileName), because).toStdString());
 }
 
-// Opens, writes every byte and closes; the first failing call decides the
-// failure. A file left half-written stays so.
-void WriteFile(const QString& fileName, int flags, const QByteArray& bytes)
+// Writes every byte into a file just opened and closes it; the first failing
+// call decides the failure. A file left half-written stays so.
+void WriteAndClose(int fd, const QByteArray& bytes)
 {
-    const int fd = OpenFile(LocalName(fileName), flags);
-    if (fd < 0)
-        throw InOutErrorFromErrno(errno);
     if (const int error = WriteAll(fd, bytes.constData(), bytes.size()); error != 0) {
         CloseFile(fd);
         throw InOutErrorFromErrno(error);
     }
     if (const int error = CloseFile(fd); error != 0)
         throw InOutErrorFromErrno(error);
+}
+
+// What CreateLogFile says when its name is taken: what the other operations
+// say about that name. A link that leads nowhere gives what following it
+// gives; anything else, a folder included, is not written over.
+ELogFileExists ExistingNameError(const QByteArray& localName)
+{
+    struct stat st{};
+    if (::lstat(localName.constData(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(localName.constData(), &st) != 0) {
+        const EInOutError followed = InOutErrorFromErrno(errno);
+        return ELogFileExists(followed.code, followed.what());
+    }
+    const EInOutError denied = InOutErrorFromErrno(EACCES);
+    return ELogFileExists(denied.code, denied.what());
 }
 
 } // namespace
@@ -75,12 +93,15 @@ EInOutError InOutErrorFromErrno(int error)
 
 bool LogFileExists(const QString& fileName)
 {
+    if (!LogFileNameRefusal(fileName).isEmpty())
+        return false;
     struct stat st{};
-    return ::stat(LocalName(fileName).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return ::stat(LocalName(fileName).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void CreateLogFile(const QString& fileName, const QString& firstName, const QString& surname)
 {
+    CheckName(fileName);
     // The file name goes into the settings file's registry in Windows-1250,
     // so a name without that form is refused together with the names.
     EncodeCp1250(fileName);
@@ -99,16 +120,27 @@ void CreateLogFile(const QString& fileName, const QString& firstName, const QStr
     header += QByteArray(42, '*');
     header += EncodeCp1250(QStringLiteral("\r\nUložená data a hodnoty měření:\r\n\r\n"));
 
-    WriteFile(fileName, O_WRONLY | O_CREAT | O_TRUNC, header);
+    // O_EXCL: whatever stands at the name already (a dangling link whose
+    // target lies outside the folder included) fails the call, and no other
+    // process can slip a file in between a check and the creation.
+    const QByteArray localName = LocalName(fileName);
+    int fd = -1;
+    if (const int error = OpenRegularFile(localName, O_WRONLY | O_CREAT | O_EXCL, fd); error != 0) {
+        if (error == EEXIST)
+            throw ExistingNameError(localName);
+        throw InOutErrorFromErrno(error);
+    }
+    WriteAndClose(fd, header);
 }
 
 void AppendRecord(const QString& fileName, const QString& valueText, const TFormatSettings& fs, const QDate& date)
 {
+    CheckName(fileName);
     const QByteArray line = EncodeCp1250(RecordLine(valueText, fs, date) + QStringLiteral("\r\n"));
     // No O_CREAT: appending to a file that is not there must not make one.
-    const int fd = OpenFile(LocalName(fileName), O_WRONLY | O_APPEND);
-    if (fd < 0)
-        throw InOutErrorFromErrno(errno);
+    int fd = -1;
+    if (const int openError = OpenRegularFile(LocalName(fileName), O_WRONLY | O_APPEND, fd); openError != 0)
+        throw InOutErrorFromErrno(openError);
     // The line goes out in one write so that two copies appending at once
     // cannot interleave within a line.
     qsizetype written = 0;
@@ -148,6 +180,7 @@ namespace {
 
 QByteArray ReadLogBytes(const QString& fileName)
 {
+    CheckName(fileName);
     QByteArray bytes;
     if (const int error = ReadWholeFile(LocalName(fileName), bytes); error != 0)
         throw InOutErrorFromErrno(error);
@@ -212,15 +245,35 @@ QString ReadLogText(const QString& fileName)
     return text;
 }
 
-void DeleteLogFile(const QString& fileName)
+bool DeleteLogFile(const QString& fileName)
 {
-    ::unlink(LocalName(fileName).constData());
+    if (!LogFileNameRefusal(fileName).isEmpty())
+        return false;
+    // A log file, or a link standing in its place (the link goes, never what
+    // it leads to). A folder, a FIFO or a device the name leads to is no log
+    // file and is left alone.
+    const QByteArray localName = LocalName(fileName);
+    struct stat st{};
+    if (::lstat(localName.constData(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+        ::unlink(localName.constData());
+    return true;
 }
 
 QString RecordLine(const QString& valueText, const TFormatSettings& fs, const QDate& date)
 {
-    return QStringLiteral("Datum mereni: ") + ShortDateText(date, fs) + QStringLiteral(" Namerena hodnota BMI: ") +
+    return QStringLiteral("Datum mereni: ") + RecordDateText(date, fs) + QStringLiteral(" Namerena hodnota BMI: ") +
            valueText;
+}
+
+QString RecordDateText(const QDate& date, const TFormatSettings& fs)
+{
+    QString text = ShortDateText(date, fs);
+    // Most short dates are plain ASCII, which the code page holds; only the
+    // others are worth asking the encoder about.
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii && !IsCp1250Representable(text))
+        text = QStringLiteral("%1.%2.%3").arg(date.day()).arg(date.month()).arg(date.year());
+    return text;
 }
 
 QString ShortDateText(const QDate& date, const TFormatSettings& fs)

@@ -11,8 +11,18 @@
 // directory. On disk the name is UTF-8; inside the file everything is
 // Windows-1250 with CR LF line ends. Failures throw EInOutError, or
 // EEncodingError for text with no Windows-1250 form.
+//
+// Every operation checks the name first (LogFileNameRefusal): a name that is
+// no bare name in the working folder touches no file and throws
+// ERefusedFileName. Only regular files (or links to them) are read or
+// written; a folder, a FIFO, a device or a socket fails with "File access
+// denied", at once.
 
+// Whether a regular file of that name is there; false for a refused name.
 bool LogFileExists(const QString& fileName);
+// Makes a new file with the header. A name that is taken (a file, a link,
+// even one that leads nowhere, a folder) throws ELogFileExists and nothing is
+// written, so a file never comes into being outside the working folder.
 void CreateLogFile(const QString& fileName, const QString& firstName, const QString& surname);
 // A missing file is a failure; nothing is created. A disk that fills up
 // within the record leaves the file as it was.
@@ -21,11 +31,15 @@ void AppendRecord(const QString& fileName, const QString& valueText, const TForm
 QStringList ReadLogFile(const QString& fileName);
 // The same lines joined by LF, read without making a string per line.
 QString ReadLogText(const QString& fileName);
-// Failures are ignored.
-void DeleteLogFile(const QString& fileName);
+// Failures are ignored. False, touching nothing, for a refused name; true
+// otherwise, whether or not a file went.
+bool DeleteLogFile(const QString& fileName);
 
 // "Datum mereni: <date> Namerena hodnota BMI: <value>"
 QString RecordLine(const QString& valueText, const TFormatSettings& fs, const QDate& date);
+// The date of a record: the short date when Windows-1250 holds it, otherwise
+// day.month.year in digits (5.3.2007).
+QString RecordDateText(const QDate& date, const TFormatSettings& fs);
 // The date in the locale's short date format.
 QString ShortDateText(const QDate& date, const TFormatSettings& fs);
 

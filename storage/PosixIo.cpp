@@ -5,50 +5,79 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int ReadWholeFile(const QByteArray& localPath, QByteArray& contents)
+int OpenRegularFile(const QByteArray& localPath, int flags, int& fd, qint64* size)
+{
+    // Without O_NONBLOCK, opening a FIFO waits for a process at its other
+    // end, which may never come.
+    const int openFlags = flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    do {
+        fd = ::open(localPath.constData(), openFlags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // Only special files give these: a socket, a FIFO nobody reads, a
+        // device with nothing behind it.
+        return errno == ENXIO || errno == ENODEV ? EACCES : errno;
+    }
+    struct stat st{};
+    int error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (S_ISDIR(st.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        error = EACCES;
+    if (error != 0) {
+        CloseFile(fd);
+        fd = -1;
+    } else if (size) {
+        *size = st.st_size;
+    }
+    return error;
+}
+
+int ReadFromStart(int fd, qint64 sizeHint, QByteArray& contents, qint64 maxSize)
 {
     contents.clear();
-    int fd;
-    do {
-        fd = ::open(localPath.constData(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return errno;
-
-    struct stat st{};
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        CloseFile(fd);
-        return error;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        CloseFile(fd);
-        return EISDIR;
-    }
-
-    // The size is only a hint: the file may grow or shrink while we read.
-    qsizetype capacity = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<qsizetype>(st.st_size) + 1 : 4096;
+    if (sizeHint > maxSize)
+        return EFBIG;
+    qsizetype capacity = sizeHint > 0 ? static_cast<qsizetype>(sizeHint) + 1 : 4096;
     QByteArray buffer;
     buffer.resize(capacity);
     qsizetype used = 0;
     for (;;) {
         if (used == buffer.size())
             buffer.resize(buffer.size() * 2);
-        const ssize_t n = ::read(fd, buffer.data() + used, static_cast<size_t>(buffer.size() - used));
+        const ssize_t n = ::pread(fd, buffer.data() + used, static_cast<size_t>(buffer.size() - used), used);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const int error = errno;
-            CloseFile(fd);
-            return error;
+            return errno;
         }
         if (n == 0)
             break;
         used += n;
+        if (used > maxSize)
+            return EFBIG;
     }
     buffer.truncate(used);
     contents = std::move(buffer);
-    return CloseFile(fd);
+    return 0;
+}
+
+int ReadWholeFile(const QByteArray& localPath, QByteArray& contents, qint64 maxSize)
+{
+    contents.clear();
+    int fd = -1;
+    qint64 size = 0;
+    if (const int error = OpenRegularFile(localPath, O_RDONLY, fd, &size); error != 0)
+        return error;
+    const int error = ReadFromStart(fd, size, contents, maxSize);
+    const int closeError = CloseFile(fd);
+    if (error != 0) {
+        contents.clear();
+        return error;
+    }
+    return closeError;
 }
 
 int WriteAll(int fd, const char* data, qsizetype size)

@@ -2,13 +2,33 @@
 
 #include <QByteArray>
 
+#include <limits>
+
 // Thin wrappers over the POSIX calls the storage layer makes. Each returns 0
 // on success or the errno of the call that failed, so that callers can turn
 // the number into their own kind of failure.
 
-// Reads the whole file at a local (already encoded) path. A folder fails
-// with EISDIR.
-int ReadWholeFile(const QByteArray& localPath, QByteArray& contents);
+// No limit on the size of what is read.
+constexpr qint64 kAnySize = std::numeric_limits<qint64>::max();
+
+// Opens a regular file, or a link to one, and nothing else: a folder fails
+// with EISDIR, and a FIFO, a device or a socket with EACCES, without waiting
+// for the other end of a FIFO and without becoming a controlling terminal.
+// O_NONBLOCK stays set: reads and writes of a regular file do not heed it,
+// and clearing it would cost every operation one more call. `size`, when
+// given, receives the file's size as it was opened.
+int OpenRegularFile(const QByteArray& localPath, int flags, int& fd, qint64* size = nullptr);
+
+// Reads the whole file at a local (already encoded) path, which must be a
+// regular file (see OpenRegularFile). A file larger than maxSize bytes
+// fails with EFBIG, so that a file far larger than any real one is not read
+// into memory.
+int ReadWholeFile(const QByteArray& localPath, QByteArray& contents, qint64 maxSize = kAnySize);
+
+// Reads an open regular file from its start to its end, with the same limit.
+// The size it was opened with is only a hint: the file may grow or shrink
+// meanwhile.
+int ReadFromStart(int fd, qint64 sizeHint, QByteArray& contents, qint64 maxSize = kAnySize);
 
 // Writes every byte, retrying after short writes and interruptions.
 int WriteAll(int fd, const char* data, qsizetype size);

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Makes a fresh temporary folder the working directory for the lifetime of
 // the object and goes back afterwards.
@@ -111,3 +112,13 @@ inline QByteArray NovakHeader()
                   "Příjmení: Novák\r\n\r\n******************************************\r\n"
                   "Uložená data a hodnoty měření:\r\n\r\n");
 }
+
+// Ends the test program (SIGALRM) when what runs meanwhile hangs, so that a
+// hang shows as a failure instead of stalling the run.
+class TAlarm {
+public:
+    explicit TAlarm(unsigned seconds) { ::alarm(seconds); }
+    ~TAlarm() { ::alarm(0); }
+    TAlarm(const TAlarm&) = delete;
+    TAlarm& operator=(const TAlarm&) = delete;
+};

@@ -180,6 +180,12 @@ std::shared_ptr<bool> WhenModal(const QString& objectName, std::function<void(QW
     return ran;
 }
 
+QString RowArgument()
+{
+    return QStringLiteral("%1:%2").arg(QString::fromUtf8(QTest::currentTestFunction()),
+                                       QString::fromUtf8(QTest::currentDataTag()));
+}
+
 void Compute(const QString& height, const QString& weight)
 {
     Form1->Edit1->setText(height);

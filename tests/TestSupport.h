@@ -81,6 +81,10 @@ private:
 // Returns a flag that turns true when the action ran.
 std::shared_ptr<bool> WhenModal(const QString& objectName, std::function<void(QWidget*)> action);
 
+// A Qt Test argument that runs just the current row of the current test,
+// for a child copy of the test program.
+QString RowArgument();
+
 // The helpers below drive the program's windows, which must exist.
 
 // Types both texts into the main window's boxes and presses "Vypočti".

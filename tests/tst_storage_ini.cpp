@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <vector>
@@ -173,36 +174,81 @@ int RunLockHolderChild(const QString& path)
         ::pause();
 }
 
+// The value the killed-writer test keeps in [Stav] citac: the counter, and
+// after it a tail whose length goes up and down from one write to the next,
+// so that the file grows and shrinks.
+QByteArray CounterValue(int counter)
+{
+    return QByteArray::number(counter) + QByteArray((counter % 3) * 40, '.');
+}
+
+// The counter at the start of a value made by CounterValue(), or -1.
+int CounterIn(const QByteArray& value)
+{
+    qsizetype digits = 0;
+    while (digits < value.size() && value[digits] >= '0' && value[digits] <= '9')
+        ++digits;
+    bool ok = false;
+    const int counter = value.left(digits).toInt(&ok);
+    return ok ? counter : -1;
+}
+
 // The child of the killed-writer test: counts [Stav] citac up, one write
-// after another, until it is killed.
+// after another, saying which counter it is about to write, until it is
+// killed or, with QUORALIX_TEST_INI_WRITES set, has made that many writes.
 int RunRewriterChild(const QString& path)
 {
     TIniFile ini(path);
-    std::int32_t counter = ini.ReadInteger(QStringLiteral("Stav"), QStringLiteral("citac"), -1);
+    int counter = CounterIn(ini.ReadString(QStringLiteral("Stav"), QStringLiteral("citac"), QString()).toLatin1());
     if (counter < 0)
         return 3;
+    const int writes = qEnvironmentVariableIsSet("QUORALIX_TEST_INI_WRITES")
+                           ? qEnvironmentVariableIntValue("QUORALIX_TEST_INI_WRITES")
+                           : -1;
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     try {
-        for (;;)
-            ini.WriteInteger(QStringLiteral("Stav"), QStringLiteral("citac"), ++counter);
+        for (int i = 0; i != writes; ++i) {
+            std::printf("%d\n", ++counter);
+            std::fflush(stdout);
+            ini.WriteString(QStringLiteral("Stav"), QStringLiteral("citac"),
+                            QString::fromLatin1(CounterValue(counter)));
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
+        return 1;
     }
-    return 1;
+    return 0;
 }
 
-// A large settings file whose first entry is the counter the rewriting child
-// moves on: the file as it must look with the counter at `counter`.
-QByteArray CountedFile(int counter)
+// The settings file the rewriting child moves on, with the counter at
+// `counter`: [Stav] first, then a registry of `entries` files.
+QByteArray CountedFile(int counter, int entries)
 {
-    static const QByteArray registry = [] {
-        QByteArray bytes("[Soubory]\r\n");
-        for (int i = 0; i < 1500; ++i)
-            bytes += "uzivatel" + QByteArray::number(i) + ".log=Jan Nov\xe1k " + QByteArray::number(i) + "\r\n";
-        return bytes;
-    }();
-    return "[Stav]\r\ncitac=" + QByteArray::number(counter) + "\r\n" + registry;
+    QByteArray registry("[Soubory]\r\n");
+    for (int i = 0; i < entries; ++i)
+        registry += "uzivatel" + QByteArray::number(i) + ".log=Jan Nov\xe1k " + QByteArray::number(i) + "\r\n";
+    return "[Stav]\r\ncitac=" + CounterValue(counter) + "\r\n" + registry;
+}
+
+// The counter of a file the rewriting child wrote, or -1.
+int CounterOf(const QByteArray& bytes)
+{
+    return bytes.startsWith("[Stav]\r\ncitac=") ? CounterIn(bytes.mid(14)) : -1;
+}
+
+// Whether the file is one whole version: exactly the counted file, and when
+// written in place possibly followed by line ends only (the blank lines a
+// write killed before it cut the file to length leaves behind, which read
+// as nothing).
+bool IsWholeVersion(const QByteArray& bytes, int counter, int entries, bool inPlace)
+{
+    const QByteArray expected = CountedFile(counter, entries);
+    if (!inPlace)
+        return bytes == expected;
+    if (!bytes.startsWith(expected))
+        return false;
+    return std::all_of(bytes.cbegin() + expected.size(), bytes.cend(), [](char c) { return c == '\r' || c == '\n'; });
 }
 
 QProcessEnvironment ChildEnvironment(const QString& path, const QString& prefix, int count)
@@ -212,6 +258,23 @@ QProcessEnvironment ChildEnvironment(const QString& path, const QString& prefix,
     env.insert(QStringLiteral("QUORALIX_TEST_INI_PREFIX"), prefix);
     env.insert(QStringLiteral("QUORALIX_TEST_INI_COUNT"), QString::number(count));
     return env;
+}
+
+// Acting as another user takes root and setpriv.
+bool CanActAsNobody()
+{
+    return ::geteuid() == 0 && !QStandardPaths::findExecutable("setpriv").isEmpty();
+}
+
+// Starts a copy of this test program as a child, as user nobody if asked.
+void StartChild(QProcess& child, const QProcessEnvironment& env, bool asNobody)
+{
+    child.setProcessEnvironment(env);
+    if (asNobody)
+        child.start(QStandardPaths::findExecutable("setpriv"),
+                    {"--reuid=nobody", "--regid=nogroup", "--clear-groups", QCoreApplication::applicationFilePath()});
+    else
+        child.start(QCoreApplication::applicationFilePath(), {});
 }
 
 } // namespace
@@ -245,6 +308,8 @@ private slots:
     void unwritablePath_data();
     void unwritablePath();
     void failedWriteKeepsOldFile();
+    void farTooLargeFile_data();
+    void farTooLargeFile();
     void unrepresentableTextRefused_data();
     void unrepresentableTextRefused();
     void unstorableTextRefused_data();
@@ -254,7 +319,11 @@ private slots:
     void lockHeldByAnotherCopy();
     void abandonedLockTakenOver_data();
     void abandonedLockTakenOver();
+    void lockFileUnusable_data();
+    void lockFileUnusable();
+    void twoCopiesWritingAtOnceLoseNothing_data();
     void twoCopiesWritingAtOnceLoseNothing();
+    void writerKilledAtRandomMoments_data();
     void writerKilledAtRandomMoments();
     void asAnotherUser_data();
     void asAnotherUser();
@@ -262,6 +331,7 @@ private slots:
 private:
     void addScriptColumns();
     void runScript();
+    QString SettingsFileFor(bool inPlace, const QByteArray& contents);
 
     std::unique_ptr<TScratchDir> m_dir;
     QString m_path;
@@ -668,6 +738,45 @@ void TestIniFile::failedWriteKeepsOldFile()
     QCOMPARE(m_dir->entries(), QStringList{kIniName});
 }
 
+// A file far larger than any settings file (a mistake, or a file planted
+// to exhaust memory) is not read: it reads as missing, and a write, which
+// would have to read it first, fails and leaves it alone. Sparse, so that
+// it costs no disk.
+void TestIniFile::farTooLargeFile_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+
+    QTest::newRow("64 MiB and one byte: missing") << qint64(64 * 1024 * 1024 + 1) << false;
+    QTest::newRow("64 MiB: still read") << qint64(64 * 1024 * 1024) << true;
+}
+
+void TestIniFile::farTooLargeFile()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    const QByteArray head("[Soubory]\r\na.log=A\r\n");
+    QVERIFY(WriteBytes(m_path, head));
+    QCOMPARE(::truncate(QFile::encodeName(m_path).constData(), size), 0);
+
+    TIniFile ini(m_path);
+    QCOMPARE(ini.ReadString("Soubory", "a.log", kMissing), read ? QStringLiteral("A") : kMissing);
+    QCOMPARE(ini.ReadSection("Soubory"), read ? QStringList{"a.log"} : QStringList{});
+    QCOMPARE(ini.SectionExists("Soubory"), read);
+    if (!read) {
+        try {
+            ini.WriteString("Soubory", "b.log", "B");
+            QFAIL("the write succeeded");
+        } catch (const EIniFileException& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Unable to write to ") + m_path);
+        }
+        ini.DeleteKey("Soubory", "a.log");
+        QCOMPARE(QFileInfo(m_path).size(), size);
+        QCOMPARE(ReadBytes(m_path).left(head.size()), head);
+    }
+    QCOMPARE(m_dir->entries(), QStringList{kIniName});
+}
+
 void TestIniFile::unrepresentableTextRefused_data()
 {
     QTest::addColumn<bool>("fileExists");
@@ -829,23 +938,107 @@ void TestIniFile::abandonedLockTakenOver()
     QCOMPARE(m_dir->entries(), QStringList{kIniName});
 }
 
+// Something other than a lock file where the lock file or its queue file
+// goes never goes away by waiting: the write says at once that the lock
+// cannot be used and where it is, instead of blaming another running copy
+// after the wait. A FIFO there must not hang it either.
+void TestIniFile::lockFileUnusable_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("obstacle");
+
+    QTest::newRow("folder in place of the lock file") << ".lock" << "folder";
+    QTest::newRow("folder in place of the queue file") << ".queue" << "folder";
+    QTest::newRow("FIFO in place of the lock file") << ".lock" << "fifo";
+    QTest::newRow("link in place of the lock file") << ".lock" << "link";
+}
+
+void TestIniFile::lockFileUnusable()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, obstacle);
+    const QByteArray before("[Soubory]\r\na.log=A\r\n");
+    QVERIFY(WriteBytes(m_path, before));
+    const QString lockPath = m_path + suffix;
+    if (obstacle == "folder")
+        QVERIFY(QDir().mkdir(lockPath));
+    else if (obstacle == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(lockPath).constData(), 0666), 0);
+    else
+        QVERIFY(QFile::link(m_dir->filePath("chybi"), lockPath));
+    const QStringList entries = m_dir->entries();
+
+    TIniFile ini(m_path);
+    const TAlarm alarm(20);
+    try {
+        ini.WriteString("Soubory", "b.log", "B");
+        QFAIL("the write went past the lock");
+    } catch (const EIniFileException& e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QStringLiteral("Nelze zapsat do souboru nastavení „%1“: zámkový soubor „%2“ nelze použít, protože to "
+                                "není obyčejný soubor. Odstraňte ho prosím.")
+                     .arg(m_path, lockPath));
+    }
+    ini.DeleteKey("Soubory", "a.log");
+    QCOMPARE(ReadBytes(m_path), before);
+    QCOMPARE(m_dir->entries(), entries);
+}
+
+// Where the concurrency tests keep their settings file: beside the test
+// (lock files and a rename), or, for a write in place, in a folder that only
+// root may create files in, holding a settings file that everyone may
+// write, with the writers running as nobody (see CanActAsNobody). Empty
+// when it cannot be made.
+QString TestIniFile::SettingsFileFor(bool inPlace, const QByteArray& contents)
+{
+    if (!inPlace) {
+        if (!contents.isNull() && !WriteBytes(m_path, contents))
+            return {};
+        return m_path;
+    }
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                          | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const QString folder = m_dir->filePath("system");
+    const QString path = folder + "/" + kIniName;
+    if (!QDir(m_dir->path()).mkdir("system") || !WriteBytes(path, contents)
+        || !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                                            | QFileDevice::WriteOther)
+        || !QFile::setPermissions(m_dir->path(), readOnly) || !QFile::setPermissions(folder, readOnly))
+        return {};
+    return path;
+}
+
 // Two copies registering files at the same moment. Every write is a
 // read-modify-write of the whole file, so without the lock a copy's rename
-// drops whatever the other added since its read; and a copy that waits too
-// patiently for a busy lock gives up with an error.
+// (or its write in place) drops whatever the other added since its read;
+// and a copy that waits too patiently for a busy lock gives up with an
+// error.
+void TestIniFile::twoCopiesWritingAtOnceLoseNothing_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<int>("each"); // files each copy registers
+
+    QTest::newRow("beside lock files") << false << 500;
+    QTest::newRow("in place, as nobody") << true << 200;
+}
+
 void TestIniFile::twoCopiesWritingAtOnceLoseNothing()
 {
-    constexpr int kEach = 500;
+    QFETCH(bool, inPlace);
+    if (inPlace && !CanActAsNobody())
+        QSKIP("needs root and setpriv to act as another user");
+    QFETCH(int, each);
+    const QString path = SettingsFileFor(inPlace, inPlace ? QByteArray("[Soubory]\r\n") : QByteArray());
+    QVERIFY(!path.isEmpty());
     const QStringList prefixes{"a", "b"};
     std::vector<std::unique_ptr<QProcess>> children;
     for (const QString& prefix : prefixes) {
         auto child = std::make_unique<QProcess>();
-        QProcessEnvironment env = ChildEnvironment(m_path, prefix, kEach);
+        QProcessEnvironment env = ChildEnvironment(path, prefix, each);
         env.insert(QStringLiteral("QUORALIX_TEST_INI_WAIT"), QStringLiteral("1"));
-        child->setProcessEnvironment(env);
-        child->start(QCoreApplication::applicationFilePath(), {});
+        StartChild(*child, env, inPlace);
         QVERIFY(child->waitForStarted());
-        QVERIFY(child->waitForReadyRead(30000));
+        QVERIFY2(child->waitForReadyRead(30000), child->readAllStandardError().constData());
         children.push_back(std::move(child));
     }
     for (auto& child : children) {
@@ -860,12 +1053,12 @@ void TestIniFile::twoCopiesWritingAtOnceLoseNothing()
 
     // Well formed: one header, then every key once, each copy's keys in the
     // order that copy wrote them, every line ended by CR LF.
-    QByteArray bytes = ReadBytes(m_path);
+    QByteArray bytes = ReadBytes(path);
     QVERIFY(bytes.startsWith("[Soubory]\r\n"));
     QVERIFY(bytes.endsWith("\r\n"));
     bytes.chop(1);
     const QList<QByteArray> lines = bytes.mid(11).split('\n');
-    QCOMPARE(lines.size(), 2 * kEach);
+    QCOMPARE(lines.size(), 2 * each);
     const QRegularExpression entry(QStringLiteral("^([ab])(\\d+)=child\r$"));
     QHash<QString, int> next;
     QHash<QString, int> firstLine;
@@ -881,50 +1074,70 @@ void TestIniFile::twoCopiesWritingAtOnceLoseNothing()
             firstLine[match.captured(1)] = int(i);
         lastLine[match.captured(1)] = int(i);
     }
-    QCOMPARE(next.value("a"), kEach);
-    QCOMPARE(next.value("b"), kEach);
+    QCOMPARE(next.value("a"), each);
+    QCOMPARE(next.value("b"), each);
     // Both made progress while the other was writing: neither had to sit out
     // the other's whole run.
     QVERIFY(firstLine.value("a") < lastLine.value("b") && firstLine.value("b") < lastLine.value("a"));
-    QCOMPARE(TIniFile(m_path).ReadSection("Soubory").size(), 2 * kEach);
-    QCOMPARE(m_dir->entries(), QStringList{kIniName});
+    QCOMPARE(TIniFile(path).ReadSection("Soubory").size(), 2 * each);
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{kIniName});
 }
 
 // A copy killed at any moment of its write, many times over: the file is
 // always one whole version, never a mix or a truncation, and whatever the
 // killed copy left behind (its lock, a temporary file) keeps no later write
 // out. The counter climbs by one per write, so the file must be exactly the
-// big registry with some counter at least as high as the last one seen.
+// counted file with some counter at least as high as the last one seen; the
+// value's length goes up and down, so the file grows and shrinks.
+//
+// In place, the file is one page (4 KiB) long: a change within one page is
+// what a write in place keeps whole (see WriteOver in the settings store).
+void TestIniFile::writerKilledAtRandomMoments_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<int>("entries"); // of the registry after the counter
+
+    QTest::newRow("beside lock files, 45 KB") << false << 1500;
+    QTest::newRow("in place, as nobody, one page") << true << 100;
+}
+
 void TestIniFile::writerKilledAtRandomMoments()
 {
+    QFETCH(bool, inPlace);
+    if (inPlace && !CanActAsNobody())
+        QSKIP("needs root and setpriv to act as another user");
+    QFETCH(int, entries);
     constexpr int kKills = 60;
-    const QString lockPath = m_path + ".lock";
-    QVERIFY(WriteBytes(m_path, CountedFile(0)));
+    const QString path = SettingsFileFor(inPlace, CountedFile(0, entries));
+    QVERIFY(!path.isEmpty());
+    QVERIFY(!inPlace || CountedFile(99998, entries).size() <= 4096);
+    const QString lockPath = path + ".lock";
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     qInfo("random seed %u", seed);
 
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORALIX_TEST_INI_REWRITE"), path);
     int counter = 0;
     int killedHoldingLock = 0;
+    int killedWithinWrite = 0;
     QStringList leftovers;
     for (int kill = 0; kill < kKills; ++kill) {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QUORALIX_TEST_INI_REWRITE"), m_path);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForReadyRead(30000));
+        StartChild(child, env, inPlace);
+        QVERIFY2(child.waitForReadyRead(30000), child.readAllStandardError().constData());
         // Up to a few of the child's writes, so that the kill lands anywhere
-        // in one: under the lock, in the temporary file, at the rename.
+        // in one: under the lock, in the temporary file, at the rename,
+        // between the write in place and the cut to length.
         QThread::usleep(random.bounded(25000));
         QVERIFY(::kill(pid_t(child.processId()), SIGKILL) == 0);
         QVERIFY(child.waitForFinished(30000));
         QVERIFY2(child.exitStatus() == QProcess::CrashExit, child.readAllStandardError().constData());
 
-        const QByteArray bytes = ReadBytes(m_path);
-        const qsizetype end = bytes.indexOf("\r\n", 14);
-        const int found = bytes.mid(14, end - 14).toInt();
-        QVERIFY2(found >= counter && bytes == CountedFile(found),
+        const QByteArray bytes = ReadBytes(path);
+        const int found = CounterOf(bytes);
+        QVERIFY2(found >= counter && IsWholeVersion(bytes, found, entries, inPlace),
                  qPrintable(QStringLiteral("kill %1: %2 bytes, counter text \"%3\", last seen %4")
                                 .arg(kill)
                                 .arg(bytes.size())
@@ -932,29 +1145,51 @@ void TestIniFile::writerKilledAtRandomMoments()
                                 .arg(counter)));
         if (QFileInfo::exists(lockPath))
             ++killedHoldingLock;
+        // The last counter the child set out to write is not in the file:
+        // it was killed within that write (or just before it).
+        const QList<QByteArray> said = child.readAllStandardOutput().trimmed().split('\n');
+        if (said.last().toInt() > found)
+            ++killedWithinWrite;
 
         // The next write gets through at once: a lock the killed copy still
         // held would otherwise fail it after the wait.
-        TIniFile(m_path).WriteInteger("Stav", "citac", found + 1);
+        if (inPlace) {
+            QProcess next;
+            env.insert(QStringLiteral("QUORALIX_TEST_INI_WRITES"), QStringLiteral("1"));
+            StartChild(next, env, true);
+            env.remove(QStringLiteral("QUORALIX_TEST_INI_WRITES"));
+            QVERIFY(next.waitForFinished(30000));
+            QVERIFY2(next.exitStatus() == QProcess::NormalExit && next.exitCode() == 0,
+                     next.readAllStandardError().constData());
+        } else {
+            TIniFile(path).WriteString("Stav", "citac", QString::fromLatin1(CounterValue(found + 1)));
+        }
         counter = found + 1;
-        QCOMPARE(ReadBytes(m_path), CountedFile(counter));
+        QVERIFY(IsWholeVersion(ReadBytes(path), counter, entries, inPlace));
         QVERIFY(!QFileInfo::exists(lockPath));
-        for (const QString& name : m_dir->entries()) {
+        const QDir folder = QFileInfo(path).dir();
+        for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
             if (name != kIniName && !leftovers.contains(name))
                 leftovers.append(name);
         }
     }
-    qInfo("%d writes by the children, %d kills inside the lock, leftovers: %s", counter - kKills, killedHoldingLock,
-          qPrintable(leftovers.join(u' ')));
+    qInfo("%d writes by the children, %d kills within a write, %d inside the lock file, leftovers: %s",
+          counter - kKills, killedWithinWrite, killedHoldingLock, qPrintable(leftovers.join(u' ')));
     // The kills did land inside writes, so the recovery above was exercised.
-    QVERIFY(killedHoldingLock > 0);
+    QVERIFY(killedWithinWrite > 0);
+    if (inPlace) {
+        // Nothing is ever made beside a file written in place.
+        QCOMPARE(killedHoldingLock, 0);
+        QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(u' ')));
+    } else {
+        QVERIFY(killedHoldingLock > 0);
+    }
     // A copy killed between linking its finished temporary file and renaming
     // it leaves that file behind; it is a whole version and harms nothing.
     for (const QString& name : leftovers) {
         QVERIFY2(name.startsWith(kIniName + "."), qPrintable(name));
-        const QByteArray bytes = ReadBytes(m_dir->filePath(name));
-        const qsizetype end = bytes.indexOf("\r\n", 14);
-        QCOMPARE(bytes, CountedFile(bytes.mid(14, end - 14).toInt()));
+        const QByteArray bytes = ReadBytes(QFileInfo(path).dir().filePath(name));
+        QVERIFY(IsWholeVersion(bytes, CounterOf(bytes), entries, false));
     }
 }
 
@@ -970,12 +1205,21 @@ void TestIniFile::asAnotherUser_data()
     QTest::addColumn<QByteArray>("before"); // null: no file
     QTest::addColumn<bool>("fileWritable");
     QTest::addColumn<bool>("written");
+    QTest::addColumn<QByteArray>("after"); // when written; null: the two entries added at the end
+    QTest::addColumn<qint64>("sizeLimit"); // RLIMIT_FSIZE of the copy, 0: none
 
     const QByteArray file("[Soubory]\r\na.log=A\r\n");
-    QTest::newRow("folder read-only, file writable: written in place") << false << file << true << true;
-    QTest::newRow("file read-only in a writable folder") << true << file << false << false;
-    QTest::newRow("folder and file read-only") << false << file << false << false;
-    QTest::newRow("folder read-only, no file yet") << false << QByteArray() << true << false;
+    QTest::newRow("folder read-only, file writable: written in place")
+        << false << file << true << true << QByteArray() << qint64(0);
+    QTest::newRow("written in place, getting shorter")
+        << false << file + "user0=" + QByteArray(300, 'x') + "\r\n[Konec]\r\n" << true << true
+        << file + "user0=child\r\nuser1=child\r\n[Konec]\r\n" << qint64(0);
+    QTest::newRow("written in place beyond a file-size limit")
+        << false << file << true << false << QByteArray() << qint64(file.size() + 5);
+    QTest::newRow("file read-only in a writable folder") << true << file << false << false << QByteArray() << qint64(0);
+    QTest::newRow("folder and file read-only") << false << file << false << false << QByteArray() << qint64(0);
+    QTest::newRow("folder read-only, no file yet")
+        << false << QByteArray() << true << false << QByteArray() << qint64(0);
 }
 
 void TestIniFile::asAnotherUser()
@@ -984,11 +1228,10 @@ void TestIniFile::asAnotherUser()
     QFETCH(QByteArray, before);
     QFETCH(bool, fileWritable);
     QFETCH(bool, written);
-    if (::geteuid() != 0)
-        QSKIP("needs root to act as another user");
-    const QString setpriv = QStandardPaths::findExecutable("setpriv");
-    if (setpriv.isEmpty())
-        QSKIP("setpriv is not installed");
+    QFETCH(QByteArray, after);
+    QFETCH(qint64, sizeLimit);
+    if (!CanActAsNobody())
+        QSKIP("needs root and setpriv to act as another user");
 
     const auto readOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                           | QFileDevice::ReadOther | QFileDevice::ExeOther;
@@ -1005,9 +1248,16 @@ void TestIniFile::asAnotherUser()
     QVERIFY(QFile::setPermissions(folder, readOnly | (folderWritable ? QFileDevice::WriteOther : QFileDevice::Permissions())));
 
     QProcess child;
-    child.setProcessEnvironment(ChildEnvironment(path, "user", 2));
-    child.start(setpriv, {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                          QCoreApplication::applicationFilePath()});
+    if (sizeLimit > 0) {
+        // A write beyond the limit then fails with EFBIG instead of killing
+        // the copy.
+        child.setChildProcessModifier([sizeLimit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(sizeLimit), rlim_t(sizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
+    StartChild(child, ChildEnvironment(path, "user", 2), true);
     QVERIFY(child.waitForStarted());
     QVERIFY(child.waitForFinished(60000));
     if (child.exitCode() != 0 && !child.readAllStandardOutput().contains("ready"))
@@ -1016,7 +1266,7 @@ void TestIniFile::asAnotherUser()
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     if (written) {
         QVERIFY2(child.exitCode() == 0, errors.constData());
-        QCOMPARE(ReadBytes(path), before + "user0=child\r\nuser1=child\r\n");
+        QCOMPARE(ReadBytes(path), after.isNull() ? before + "user0=child\r\nuser1=child\r\n" : after);
     } else {
         QCOMPARE(child.exitCode(), 1);
         QCOMPARE(errors, "Unable to write to " + path.toUtf8() + "\n");

@@ -1,4 +1,5 @@
 #include "Errors.h"
+#include "FileRegistry.h"
 #include "LogFile.h"
 #include "StorageTestSupport.h"
 
@@ -49,19 +50,25 @@ private slots:
 
     void createWritesHeader_data();
     void createWritesHeader();
-    void createTruncatesOldFile();
+    void createRefusesTakenName_data();
+    void createRefusesTakenName();
     void appendRecord();
     void shortDate_data();
     void shortDate();
+    void recordDate_data();
+    void recordDate();
 
     void readSplitsLines_data();
     void readSplitsLines();
     void readWhatWasWritten();
 
     void existsAndDelete();
+    void refusedNames_data();
+    void refusedNames();
 
     void failures_data();
     void failures();
+    void createBeyondFileSizeLimit();
     void appendBeyondFileSizeLimit_data();
     void appendBeyondFileSizeLimit();
     void errnoMapping_data();
@@ -116,11 +123,54 @@ void TestLogFile::createWritesHeader()
     QCOMPARE(ReadBytes(fileName), expected);
 }
 
-void TestLogFile::createTruncatesOldFile()
+// Whatever already stands at the name stays as it is, and nothing is made
+// where a link leads: a dangling link must not plant a file outside the
+// working folder. The failure is of its own type, so that the new-file
+// dialog can tell it from the others.
+void TestLogFile::createRefusesTakenName_data()
 {
-    QVERIFY(WriteBytes("eva.log", QByteArray(5000, 'z')));
-    CreateLogFile("eva.log", "Eva", "Nova");
-    QCOMPARE(ReadBytes("eva.log"), Header("Eva", "Nova"));
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("older log file") << "file" << 5 << "File access denied";
+    QTest::newRow("folder") << "folder" << 5 << "File access denied";
+    QTest::newRow("link to a file outside") << "link to file" << 5 << "File access denied";
+    QTest::newRow("dangling link to a name outside") << "dangling link" << 2 << "File not found";
+}
+
+void TestLogFile::createRefusesTakenName()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    const QString target = outside.filePath("eva.log");
+    if (obstacle == "file")
+        QVERIFY(WriteBytes("eva.log", QByteArray(5000, 'z')));
+    else if (obstacle == "folder")
+        QVERIFY(QDir().mkdir("eva.log"));
+    else if (obstacle == "link to file")
+        QVERIFY(WriteBytes(target, "stary"));
+    if (obstacle.contains("link"))
+        QVERIFY(QFile::link(target, "eva.log"));
+    const QStringList outsideBefore = QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    try {
+        CreateLogFile("eva.log", "Eva", "Nova");
+        QFAIL("the name was taken over");
+    } catch (const ELogFileExists& e) {
+        QCOMPARE(e.code, code);
+        QCOMPARE(QString::fromUtf8(e.what()), message);
+    }
+    QCOMPARE(m_dir->entries(), QStringList{"eva.log"});
+    QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), outsideBefore);
+    if (obstacle == "file")
+        QCOMPARE(ReadBytes("eva.log"), QByteArray(5000, 'z'));
+    else if (obstacle == "link to file")
+        QCOMPARE(ReadBytes(target), QByteArray("stary"));
+    QCOMPARE(QFileInfo("eva.log").isSymLink(), obstacle.contains("link"));
 }
 
 void TestLogFile::appendRecord()
@@ -162,6 +212,39 @@ void TestLogFile::shortDate()
     TFormatSettings fs;
     fs.shortDateFormat = format.toStdString();
     QCOMPARE(ShortDateText(date, fs), text);
+}
+
+// A short date with characters Windows-1250 lacks would fail every record;
+// the record then carries the date in digits. Dates the code page holds,
+// Czech letters included, stay as the locale writes them.
+void TestLogFile::recordDate_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("written"); // in Windows-1250
+
+    QTest::newRow("Czech") << "%-d.%-m.%Y" << "5.3.2007" << QByteArray("5.3.2007");
+    QTest::newRow("ISO") << "%Y-%m-%d" << "2007-03-05" << QByteArray("2007-03-05");
+    QTest::newRow("Japanese") << QStringLiteral("%Y年%m月%d日") << "5.3.2007" << QByteArray("5.3.2007");
+    QTest::newRow("Russian") << QStringLiteral("%d.%m.%Y г.") << "5.3.2007" << QByteArray("5.3.2007");
+    QTest::newRow("Czech letters are kept") << QStringLiteral("%-d. %-m. %Y (čtvrtletí)")
+                                            << QStringLiteral("5. 3. 2007 (čtvrtletí)")
+                                            << QByteArray("5. 3. 2007 (\xe8tvrtlet\xed)");
+}
+
+void TestLogFile::recordDate()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, written);
+    TFormatSettings fs = kCzech;
+    fs.shortDateFormat = format.toStdString();
+    QCOMPARE(RecordDateText(kMarch5, fs), text);
+
+    CreateLogFile("eva.log", "Eva", "Nova");
+    AppendRecord("eva.log", "22,9", fs, kMarch5);
+    QCOMPARE(ReadBytes("eva.log"),
+             Header("Eva", "Nova") + "Datum mereni: " + written + " Namerena hodnota BMI: 22,9\r\n");
 }
 
 void TestLogFile::readSplitsLines_data()
@@ -218,13 +301,74 @@ void TestLogFile::existsAndDelete()
     QVERIFY(QDir().mkdir("slozka.log"));
     QVERIFY(!LogFileExists("slozka.log"));
 
-    DeleteLogFile("a.log");
+    QVERIFY(DeleteLogFile("a.log"));
     QVERIFY(!LogFileExists("a.log"));
-    // Failures are not reported: a missing file, a folder, a bad path.
-    DeleteLogFile("a.log");
-    DeleteLogFile("slozka.log");
-    DeleteLogFile("chybi/a.log");
+    // Failures are not reported: a missing file, a folder.
+    QVERIFY(DeleteLogFile("a.log"));
+    QVERIFY(DeleteLogFile("slozka.log"));
     QCOMPARE(m_dir->entries(), QStringList{"slozka.log"});
+}
+
+// A log file is a bare name in the working folder. Any other name (one
+// that leads into another folder, one that is empty or only dots, one with
+// control characters) touches no file, whichever operation it reaches, even
+// where a file of that path is there to be reached; the message shows the
+// name with its control characters spelled out.
+void TestLogFile::refusedNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown"); // the name as the message shows it
+
+    // {dir} stands for the scratch folder, made only for the test itself.
+    QTest::newRow("into a folder") << "sub/a.log" << "sub/a.log";
+    QTest::newRow("absolute path") << "{dir}/sub/a.log" << "{dir}/sub/a.log";
+    QTest::newRow("up and back") << "../{name}/sub/a.log" << "../{name}/sub/a.log";
+    QTest::newRow("backslash") << "sub\\a.log" << "sub\\a.log";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("dot") << "." << ".";
+    QTest::newRow("dot dot") << ".." << "..";
+    QTest::newRow("line feed") << "a\nb.log" << "a<U+000A>b.log";
+    QTest::newRow("terminal escape") << "\x1b[2J.log" << "<U+001B>[2J.log";
+    QTest::newRow("delete") << "a\x7f.log" << "a<U+007F>.log";
+    QTest::newRow("C1 next line") << QStringLiteral("a\u0085.log") << "a<U+0085>.log";
+}
+
+void TestLogFile::refusedNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    for (QString* text : {&name, &shown})
+        text->replace("{dir}", m_dir->path()).replace("{name}", QDir(m_dir->path()).dirName());
+    QVERIFY(QDir().mkdir("sub"));
+    QVERIFY(WriteBytes("sub/a.log", "old\r\n"));
+    const QStringList before = m_dir->entries();
+
+    const QString reason = LogFileNameRefusal(name);
+    QVERIFY(!reason.isEmpty());
+    const QString message =
+        QStringLiteral("Soubor „%1“ nelze použít: %2").arg(shown, reason.front().toLower() + reason.mid(1));
+    const QList<std::pair<const char*, Operation>> operations{
+        {"create", [&] { CreateLogFile(name, "A", "B"); }},
+        {"append", [&] { AppendRecord(name, "22,9", kCzech, kMarch5); }},
+        {"read", [&] { ReadLogFile(name); }},
+        {"read text", [&] { ReadLogText(name); }},
+    };
+    for (const auto& [what, operation] : operations) {
+        try {
+            operation();
+            QFAIL(qPrintable(QStringLiteral("%1 took the name").arg(what)));
+        } catch (const ERefusedFileName& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), message);
+            QCOMPARE(e.name, name);
+            QCOMPARE(e.reason, reason);
+        }
+    }
+    QVERIFY(!LogFileExists(name));
+    QVERIFY(!DeleteLogFile(name));
+
+    QCOMPARE(m_dir->entries(), before);
+    QCOMPARE(QDir("sub").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"a.log"});
+    QCOMPARE(ReadBytes("sub/a.log"), QByteArray("old\r\n"));
 }
 
 // Failures that hold for root as well: nothing here relies on permissions.
@@ -244,18 +388,19 @@ void TestLogFile::failures_data()
 
     QTest::newRow("append to a missing file") << "" << append("chybi.log") << 2 << "File not found";
     QTest::newRow("read a missing file") << "" << read("chybi.log") << 2 << "File not found";
-    QTest::newRow("create in a missing folder") << "" << create("chybi/a.log") << 2 << "File not found";
-    QTest::newRow("create through a file used as folder") << "file" << create("x.log/a.log") << 3
-                                                          << "Invalid filename";
+    QTest::newRow("read the text of a missing file") << "" << readText("chybi.log") << 2 << "File not found";
+    QTest::newRow("create in a working folder that is gone") << "gone" << create("a.log") << 2 << "File not found";
+    QTest::newRow("append through a link into a plain file")
+        << "link into file" << append("a.log") << 3 << "Invalid filename";
+    QTest::newRow("read through a link into a plain file")
+        << "link into file" << read("a.log") << 3 << "Invalid filename";
     QTest::newRow("create with a name too long") << "" << create(QString(300, u'a') + ".log") << 3
                                                  << "Invalid filename";
-    QTest::newRow("create where a folder stands") << "folder" << create("x.log") << 5 << "File access denied";
+    QTest::newRow("append with a name too long") << "" << append(QString(300, u'a') + ".log") << 3
+                                                 << "Invalid filename";
     QTest::newRow("append where a folder stands") << "folder" << append("x.log") << 5 << "File access denied";
     QTest::newRow("read a folder") << "folder" << read("x.log") << 5 << "File access denied";
-    QTest::newRow("read the text of a missing file") << "" << readText("chybi.log") << 2 << "File not found";
     QTest::newRow("read the text of a folder") << "folder" << readText("x.log") << 5 << "File access denied";
-    QTest::newRow("create on a full disk") << "" << create("/dev/full") << 101 << "Disk full";
-    QTest::newRow("append on a full disk") << "" << append("/dev/full") << 101 << "Disk full";
 }
 
 void TestLogFile::failures()
@@ -264,10 +409,17 @@ void TestLogFile::failures()
     QFETCH(Operation, operation);
     QFETCH(int, code);
     QFETCH(QString, message);
-    if (setup == "file")
+    if (setup == "link into file") {
         QVERIFY(WriteBytes("x.log", "plain file"));
-    else if (setup == "folder")
+        QVERIFY(QFile::link("x.log/a.log", "a.log"));
+    } else if (setup == "folder") {
         QVERIFY(QDir().mkdir("x.log"));
+    } else if (setup == "gone") {
+        // The working folder removed from under the program.
+        QVERIFY(QDir().mkdir("gone"));
+        QVERIFY(QDir::setCurrent("gone"));
+        QVERIFY(QDir(m_dir->path()).rmdir("gone"));
+    }
     const QStringList before = m_dir->entries();
 
     try {
@@ -276,11 +428,29 @@ void TestLogFile::failures()
     } catch (const EInOutError& e) {
         QCOMPARE(QString::fromUtf8(e.what()), message);
         QCOMPARE(e.code, code);
+        QVERIFY(!dynamic_cast<const ELogFileExists*>(&e));
     }
+    QVERIFY(QDir::setCurrent(m_dir->path()));
     // Nothing created along the way, nothing changed.
     QCOMPARE(m_dir->entries(), before);
-    if (setup == "file")
+    if (setup == "link into file")
         QCOMPARE(ReadBytes("x.log"), QByteArray("plain file"));
+}
+
+// A file-size limit stops the header part way: "Disk full", and the file
+// left half-written stays so.
+void TestLogFile::createBeyondFileSizeLimit()
+{
+    try {
+        TFileSizeLimit limit(10);
+        QVERIFY(limit.isActive());
+        CreateLogFile("eva.log", "Eva", "Nova");
+        QFAIL("the file was created whole");
+    } catch (const EInOutError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Disk full"));
+        QCOMPARE(e.code, 101);
+    }
+    QCOMPARE(ReadBytes("eva.log"), Header("Eva", "Nova").left(10));
 }
 
 // A disk that fills up before the record or in the middle of it: "Disk

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -152,7 +153,8 @@ void TestRegistry::personNames()
 
 void TestRegistry::visibleNames()
 {
-    QCOMPARE(VisibleFileName(QString::fromUtf16(u"a\0b\tc\u0085d/é", 9)), QStringLiteral("a\ufffdb\ufffdc\ufffdd/é"));
+    QCOMPARE(VisibleFileName(QString::fromUtf16(u"a\0b\tc\u0085d/é\u00a0", 10)),
+             QStringLiteral("a<U+0000>b<U+0009>c<U+0085>d/é\u00a0"));
 }
 
 // Sorting by collation keys gives the order that comparing through the
@@ -281,6 +283,9 @@ void TestRegistry::createAndRegister_data()
                                                    << QStringLiteral("Čáp.log") << false;
     QTest::newRow("folder holds a folder of that name in other case") << QStringList{} << QStringList{"DIR.log/"}
                                                                       << "dir.log" << false;
+    QTest::newRow("a folder of that name") << QStringList{} << QStringList{"dir.log/"} << "dir.log" << false;
+    QTest::newRow("a link leading nowhere") << QStringList{"evil.log"} << QStringList{"evil.log@"} << "evil.log"
+                                            << false;
 }
 
 void TestRegistry::createAndRegister()
@@ -292,9 +297,14 @@ void TestRegistry::createAndRegister()
     TSettings settings(SettingsPath());
     for (const QString& entry : registered)
         settings.RegisterLogFile(entry, QStringLiteral("Stará"), QStringLiteral("Osoba"));
+    // "name/" is a folder, "name@" a link to a file outside that is not there.
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("cil.log"));
     for (const QString& file : files) {
         if (file.endsWith(u'/'))
             QVERIFY(QDir().mkdir(file));
+        else if (file.endsWith(u'@'))
+            QVERIFY(QFile::link(target, file.chopped(1)));
         else
             QVERIFY(WriteBytes(m_dir->filePath(file), "stary\r\n"));
     }
@@ -313,8 +323,9 @@ void TestRegistry::createAndRegister()
         QCOMPARE(ReadBytes(SettingsPath()), settingsBefore);
         QCOMPARE(m_dir->entries(), entriesBefore);
         for (const QString& file : files)
-            if (!file.endsWith(u'/'))
+            if (!file.endsWith(u'/') && !file.endsWith(u'@'))
                 QCOMPARE(ReadBytes(m_dir->filePath(file)), QByteArray("stary\r\n"));
+        QVERIFY(!QFileInfo::exists(target));
     }
 }
 

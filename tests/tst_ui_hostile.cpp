@@ -18,11 +18,13 @@
 #include "Unit5.h"
 #include "Unit6.h"
 #include "Unit7.h"
+#include "UserLocale.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -36,18 +38,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const QByteArray kHeader = NovakHeader();
-
-// A Qt Test argument that runs just this row of this test in a child copy.
-QString RowArgument()
-{
-    return QStringLiteral("%1:%2").arg(QString::fromLatin1(QTest::currentTestFunction()),
-                                       QString::fromLatin1(QTest::currentDataTag()));
-}
 
 } // namespace
 
@@ -73,6 +69,9 @@ private slots:
     void settingsWriteFails_data();
     void settingsWriteFails();
     void settingsFailuresShownAfterClosing_data();
+    void settingsFileThatIsNoPlainFile_data();
+    void settingsFileThatIsNoPlainFile();
+    void dateTheCodePageCannotHold();
     void settingsFailuresShownAfterClosing();
     void newFileFails_data();
     void newFileFails();
@@ -266,8 +265,11 @@ void TestHostile::saveFails_data()
 
     QTest::newRow("log file replaced by a folder") << "folder" << "a.log";
     QTest::newRow("name too long") << "" << QString(300, u'a') + ".log";
-    QTest::newRow("path through a regular file") << "file" << "a.log/b.log";
-    QTest::newRow("disk full") << "" << "/dev/full";
+    QTest::newRow("name through a regular file") << "file" << "a.log/b.log";
+    QTest::newRow("name reaching outside the folder") << "outside" << "../venku.log";
+    QTest::newRow("absolute path") << "" << "/dev/full";
+    QTest::newRow("link to a device") << "device" << "a.log";
+    QTest::newRow("FIFO nobody reads") << "fifo" << "a.log";
     QTest::newRow("file size limit reached") << "limit" << "a.log";
 }
 
@@ -279,6 +281,12 @@ void TestHostile::saveFails()
     env->WriteBytes("b.log", kHeader);
     if (obstacle == "folder")
         QVERIFY(QDir(env->Dir()).mkdir("a.log"));
+    else if (obstacle == "outside")
+        QVERIFY(WriteBytes(env->PathOf(name), kHeader));
+    else if (obstacle == "device")
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), env->PathOf("a.log")));
+    else if (obstacle == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(env->PathOf("a.log")).constData(), 0644), 0);
     else if (obstacle == "file" || obstacle == "limit")
         env->WriteBytes("a.log", kHeader);
     const QStringList files = QDir(env->Dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -316,6 +324,10 @@ void TestHostile::saveFails()
         QVERIFY(QDir(env->PathOf("a.log")).isEmpty());
     else if (obstacle == "file" || obstacle == "limit")
         QCOMPARE(env->ReadBytes("a.log"), kHeader);
+    else if (obstacle == "outside")
+        QCOMPARE(ReadBytes(env->PathOf(name)), kHeader);
+    if (obstacle == "outside")
+        QFile::remove(env->PathOf(name));
 }
 
 // The viewer on a registered log file that is a folder says so through the
@@ -352,7 +364,7 @@ void TestHostile::registryNamesThatAreNoBareNames_data()
     QTest::newRow("up and out") << "../venku.log" << "../venku.log"
                                 << QStringLiteral("Název souboru nesmí obsahovat znak „/“.");
     QTest::newRow("absolute") << "" << "" << QStringLiteral("Název souboru nesmí obsahovat znak „/“.");
-    QTest::newRow("NUL inside") << QString::fromUtf16(u"a.log\0x", 7) << QStringLiteral("a.log\ufffdx")
+    QTest::newRow("NUL inside") << QString::fromUtf16(u"a.log\0x", 7) << QStringLiteral("a.log<U+0000>x")
                                 << QStringLiteral("Název souboru nesmí obsahovat řídicí znaky.");
 }
 
@@ -560,6 +572,93 @@ void TestHostile::settingsFailuresShownAfterClosing()
     QCOMPARE(Form1->Color(), TColor(closeBy == "OK" ? 0x00FFFF : clMainDefault));
 }
 
+// Something other than a plain settings file of a sensible size where the
+// settings file should be: the program starts at once with the defaults
+// (nothing blocks, nothing fills the memory), and "OK" says why the colours
+// cannot be stored, leaving what stands there as it was.
+void TestHostile::settingsFileThatIsNoPlainFile_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("message"); // %1 the settings file, %2 the lock file
+    const QString unable = QStringLiteral("Unable to write to %1.");
+    QTest::newRow("FIFO nobody writes") << "fifo" << unable;
+    QTest::newRow("link to /dev/zero") << "zero" << unable;
+    QTest::newRow("far larger than any settings file") << "huge" << unable;
+    QTest::newRow("folder where the lock file goes")
+        << "lock" << QStringLiteral("Nelze zapsat do souboru nastavení „%1“: zámkový soubor „%2“ nelze použít, "
+                                    "protože to není obyčejný soubor. Odstraňte ho prosím.");
+}
+
+void TestHostile::settingsFileThatIsNoPlainFile()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(QString, message);
+    const QString path = env->SettingsPath();
+    const QByteArray local = QFile::encodeName(path);
+    const QByteArray registry("[Soubory]\r\na.log=A\r\n[Hlavni formular]\r\nPrimarni barva=255\r\n");
+    if (obstacle == "fifo") {
+        QCOMPARE(::mkfifo(local.constData(), 0644), 0);
+    } else if (obstacle == "zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (obstacle == "huge") {
+        env->WriteBytes(path, registry);
+        QCOMPARE(::truncate(local.constData(), 64 * 1024 * 1024 + 1), 0); // sparse: costs no disk
+    } else {
+        env->WriteBytes(path, registry);
+        QVERIFY(QDir().mkpath(path + QStringLiteral(".lock")));
+    }
+    env->CreateWindows();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    // A registry that is there reads as usual; the others read as missing.
+    QCOMPARE(Form1->Color(), TColor(obstacle == "lock" ? 255 : clMainDefault));
+    QCOMPARE(Nastaveni->ListBox1->count(), obstacle == "lock" ? 1 : 0);
+
+    OpenSettings(&TForm1::Button3Click, [] {
+        Nastaveni->Shape1->SetBrush(0x00FFFF);
+        QTest::mouseClick(Nastaveni->Button3, Qt::LeftButton);
+    });
+    QCOMPARE(Form1->Color(), TColor(0x00FFFF));
+    const QList<TMessage> messages = env->TakeMessages();
+    QCOMPARE(messages.size(), 2); // the colours, then the sorting option
+    for (const TMessage& m : messages) {
+        QCOMPARE(m.kind, TMessageKind::Exception);
+        QCOMPARE(m.text, message.arg(path, path + QStringLiteral(".lock")));
+    }
+    const QFileInfo after(path);
+    if (obstacle == "zero")
+        QVERIFY(after.isSymLink());
+    else if (obstacle == "huge")
+        QCOMPARE(after.size(), 64 * 1024 * 1024 + 1);
+    else if (obstacle == "lock")
+        QCOMPARE(env->ReadBytes(path), registry);
+    else
+        QVERIFY(!after.isFile());
+}
+
+// A locale whose short date Windows-1250 cannot write (Japanese): the record
+// is saved, dated day.month.year.
+void TestHostile::dateTheCodePageCannotHold()
+{
+    env->WriteBytes(env->SettingsPath(), "[Soubory]\r\na.log=A\r\n");
+    env->WriteBytes("a.log", kHeader);
+    env->CreateWindows();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    FormatSettings().shortDateFormat = "%Y年%m月%d日";
+    Compute("180", "80");
+    auto ran = WhenModal(QStringLiteral("UserWindow"), [](QWidget*) {
+        UserWindow->ComboBox1->setCurrentIndex(0);
+        QTest::mouseClick(UserWindow->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    QVERIFY(*ran);
+    QCOMPARE(env->TakeMessages().value(0).text, QStringLiteral("Soubor a.log byl úspěšně aktualizován."));
+    QCOMPARE(env->ReadBytes("a.log"), kHeader + "Datum mereni: "
+                                          + QDate::currentDate().toString(QStringLiteral("d.M.yyyy")).toLatin1()
+                                          + " Namerena hodnota BMI: 24,7\r\n");
+}
+
 // "Vytvořit soubor" when the log file cannot be made: the default exception
 // box with the log file's message, nothing registered, the list unchanged.
 // When the registry is what cannot be written, the log file stays without an
@@ -570,8 +669,11 @@ void TestHostile::newFileFails_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("logFileMade");
 
-    QTest::newRow("dangling link in place of the file") << "link" << "File not found." << false;
-    QTest::newRow("folder in place of the file") << "folder" << "File access denied." << false;
+    // Whatever stands at the name is the name taken: a link is never
+    // followed to make a file elsewhere.
+    const QString taken = QStringLiteral("Soubor s názvem novy již je zaregistrován!");
+    QTest::newRow("link leading nowhere in place of the file") << "link" << taken << false;
+    QTest::newRow("folder in place of the file") << "folder" << taken << false;
     QTest::newRow("file size limit below the header") << "limit" << "Disk full." << true;
     QTest::newRow("settings file cannot be written") << "settings" << "" << true;
 }
@@ -581,10 +683,13 @@ void TestHostile::newFileFails()
     QFETCH(QString, obstacle);
     QFETCH(QString, message);
     QFETCH(bool, logFileMade);
+    const QString taken = QStringLiteral("Soubor s názvem novy již je zaregistrován!");
     const QByteArray before("[Soubory]\r\na.log=A\r\n");
     env->WriteBytes(env->SettingsPath(), before);
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("cil.log"));
     if (obstacle == "link")
-        QVERIFY(QFile::link(env->PathOf("chybi/novy.log"), env->PathOf("novy.log")));
+        QVERIFY(QFile::link(target, env->PathOf("novy.log")));
     else if (obstacle == "folder")
         QVERIFY(QDir(env->Dir()).mkdir("novy.log"));
     QString settings = env->SettingsPath();
@@ -612,8 +717,9 @@ void TestHostile::newFileFails()
     });
     const QList<TMessage> messages = env->TakeMessages();
     QVERIFY(!messages.isEmpty());
-    QCOMPARE(messages[0].kind, TMessageKind::Exception);
+    QCOMPARE(messages[0].kind, message == taken ? TMessageKind::Error : TMessageKind::Exception);
     QCOMPARE(messages[0].text, message);
+    QVERIFY(!QFileInfo::exists(target));
     // Only the sorting option, written when the settings dialog closes.
     QCOMPARE(env->ReadBytes(env->SettingsPath()),
              obstacle == "settings" ? before : before + "[Nastaveni programu]\r\nAbecedni razeni=0\r\n");

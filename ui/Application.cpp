@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <csignal>
 #include <memory>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) { }
@@ -32,6 +33,10 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 
 void StartApplication()
 {
+    // A write beyond the file-size limit (ulimit -f) must fail with EFBIG,
+    // which the storage layer reports and recovers from, not kill the
+    // program half way through a record.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication::setApplicationName(QStringLiteral("Quoralix"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORALIX_VERSION));
     QGuiApplication::setWindowIcon(ApplicationIcon());
