@@ -464,24 +464,6 @@ int SyncFile(int fd)
     return 0;
 }
 
-int WriteAt(int fd, const char* data, qsizetype size, off_t offset)
-{
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(size), offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return ENOSPC;
-        data += n;
-        size -= n;
-        offset += n;
-    }
-    return 0;
-}
-
 // Puts `result` over `old` in the open file so that a process killed at any
 // moment leaves a file that reads as one or the other: the new bytes go out
 // in one call, and a file that gets shorter is first filled up to its old
@@ -511,9 +493,9 @@ int WriteOver(int fd, const QByteArray& old, const QByteArray& result)
             && (errno == ENOSPC || errno == EDQUOT))
             return errno;
     }
-    if (const int error = WriteAt(fd, tail.constData(), tail.size(), common); error != 0) {
+    if (const int error = WriteAllAt(fd, tail.constData(), tail.size(), common); error != 0) {
         // Whatever went in goes back out, as far as it can.
-        WriteAt(fd, old.constData() + common, old.size() - common, common);
+        WriteAllAt(fd, old.constData() + common, old.size() - common, common);
         ::ftruncate(fd, old.size());
         return error;
     }

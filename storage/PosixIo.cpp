@@ -80,10 +80,14 @@ int ReadWholeFile(const QByteArray& localPath, QByteArray& contents, qint64 maxS
     return closeError;
 }
 
-int WriteAll(int fd, const char* data, qsizetype size)
+namespace {
+
+// `offset` below 0: at the file position.
+int WriteEvery(int fd, const char* data, qsizetype size, off_t offset)
 {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        const ssize_t n = offset < 0 ? ::write(fd, data, static_cast<size_t>(size))
+                                     : ::pwrite(fd, data, static_cast<size_t>(size), offset);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -93,9 +97,17 @@ int WriteAll(int fd, const char* data, qsizetype size)
             return ENOSPC;
         data += n;
         size -= n;
+        if (offset >= 0)
+            offset += n;
     }
     return 0;
 }
+
+} // namespace
+
+int WriteAll(int fd, const char* data, qsizetype size) { return WriteEvery(fd, data, size, -1); }
+
+int WriteAllAt(int fd, const char* data, qsizetype size, off_t offset) { return WriteEvery(fd, data, size, offset); }
 
 int CloseFile(int fd)
 {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <limits>
+#include <sys/types.h>
 
 // Thin wrappers over the POSIX calls the storage layer makes. Each returns 0
 // on success or the errno of the call that failed, so that callers can turn
@@ -30,8 +31,10 @@ int ReadWholeFile(const QByteArray& localPath, QByteArray& contents, qint64 maxS
 // meanwhile.
 int ReadFromStart(int fd, qint64 sizeHint, QByteArray& contents, qint64 maxSize = kAnySize);
 
-// Writes every byte, retrying after short writes and interruptions.
+// Writes every byte, retrying after short writes and interruptions: at the
+// file position, or from `offset` on without moving it.
 int WriteAll(int fd, const char* data, qsizetype size);
+int WriteAllAt(int fd, const char* data, qsizetype size, off_t offset);
 
 // Closes the descriptor; an interrupted close counts as done, because Linux
 // releases the descriptor even then and retrying could close someone else's.

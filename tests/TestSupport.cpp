@@ -6,6 +6,7 @@
 #include "SettingsPath.h"
 #include "Unit1.h"
 #include "Unit4.h"
+#include "Unit5.h"
 #include "Unit6.h"
 #include "UserLocale.h"
 
@@ -191,6 +192,18 @@ void Compute(const QString& height, const QString& weight)
     Form1->Edit1->setText(height);
     Form1->Edit2->setText(weight);
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+}
+
+bool SaveThroughDialog(int row)
+{
+    auto ran = WhenModal(QStringLiteral("UserWindow"), [row](QWidget*) {
+        UserWindow->ComboBox1->setCurrentIndex(row);
+        QTest::mouseClick(UserWindow->BitBtn1, Qt::LeftButton);
+        if (UserWindow->isVisible())
+            QTest::mouseClick(UserWindow->BitBtn2, Qt::LeftButton);
+    });
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    return *ran;
 }
 
 void OpenSettings(void (TForm1::*handler)(), const std::function<void()>& inside)

@@ -90,6 +90,11 @@ QString RowArgument();
 // Types both texts into the main window's boxes and presses "Vypočti".
 void Compute(const QString& height, const QString& weight);
 
+// "Ulož hodnotu" on the main window, then in the save dialog the entry at
+// `row` and "Ulož". A dialog still open afterwards (the save failed) is
+// closed with "Storno". False when the dialog never came up.
+bool SaveThroughDialog(int row = 0);
+
 // Opens the settings dialog through a main-window handler and runs `inside`
 // while it is modal; "Storno" closes it unless `inside` closed it.
 void OpenSettings(void (TForm1::*handler)(), const std::function<void()>& inside);

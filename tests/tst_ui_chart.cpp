@@ -226,12 +226,7 @@ void TestChartWindow::switchesFilesAndFollowsSaves()
     // window turns to that file and shows the new value.
     QVERIFY(Activate(Form1));
     Compute("180", "80");
-    auto saved = WhenModal(QStringLiteral("UserWindow"), [](QWidget*) {
-        UserWindow->ComboBox1->setCurrentIndex(0);
-        QTest::mouseClick(UserWindow->BitBtn1, Qt::LeftButton);
-    });
-    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
-    QVERIFY(*saved);
+    QVERIFY(SaveThroughDialog(0));
     QCOMPARE(LastSavedLogFile(), QStringLiteral("novak.log"));
     QVERIFY(Activate(Vyvoj));
     QCOMPARE(Vyvoj->ComboBox1->currentText(), QStringLiteral("novak.log"));

@@ -109,14 +109,7 @@ void TestDataSafety::fileSizeLimit()
 
     if (action == "save") {
         Compute("180", "80");
-        auto ran = WhenModal(QStringLiteral("UserWindow"), [&](QWidget*) {
-            UserWindow->ComboBox1->setCurrentIndex(0);
-            QTest::mouseClick(UserWindow->BitBtn1, Qt::LeftButton);
-            QVERIFY(UserWindow->isVisible());
-            UserWindow->reject();
-        });
-        QTest::mouseClick(Form1->Button4, Qt::LeftButton);
-        QVERIFY(*ran);
+        QVERIFY(SaveThroughDialog(0));
         const QList<TMessage> messages = env.TakeMessages();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].kind, TMessageKind::Error);

@@ -647,12 +647,7 @@ void TestHostile::dateTheCodePageCannotHold()
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     FormatSettings().shortDateFormat = "%Y年%m月%d日";
     Compute("180", "80");
-    auto ran = WhenModal(QStringLiteral("UserWindow"), [](QWidget*) {
-        UserWindow->ComboBox1->setCurrentIndex(0);
-        QTest::mouseClick(UserWindow->BitBtn1, Qt::LeftButton);
-    });
-    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
-    QVERIFY(*ran);
+    QVERIFY(SaveThroughDialog(0));
     QCOMPARE(env->TakeMessages().value(0).text, QStringLiteral("Soubor a.log byl úspěšně aktualizován."));
     QCOMPARE(env->ReadBytes("a.log"), kHeader + "Datum mereni: "
                                           + QDate::currentDate().toString(QStringLiteral("d.M.yyyy")).toLatin1()
@@ -786,14 +781,7 @@ void TestHostile::readOnlyForTheUser()
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     if (readOnly == "log") {
         Compute("180", "80");
-        auto ran = WhenModal(QStringLiteral("UserWindow"), [](QWidget*) {
-            UserWindow->ComboBox1->setCurrentIndex(0);
-            QTest::mouseClick(UserWindow->BitBtn1, Qt::LeftButton);
-            QVERIFY(UserWindow->isVisible());
-            UserWindow->reject();
-        });
-        QTest::mouseClick(Form1->Button4, Qt::LeftButton);
-        QVERIFY(*ran);
+        QVERIFY(SaveThroughDialog(0));
         const QList<TMessage> messages = env->TakeMessages();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].kind, TMessageKind::Error);

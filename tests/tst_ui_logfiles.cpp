@@ -691,12 +691,7 @@ void TestLogFileWindows::tenCharacterNamesTyped()
                         "\xcf\xe1" "bl\xed" "kov\xe1" "1\r\n[Nastaveni programu]\r\nAbecedni razeni=0\r\n"));
 
     Compute("180", "80");
-    auto saved = WhenModal(QStringLiteral("UserWindow"), [](QWidget*) {
-        UserWindow->ComboBox1->setCurrentIndex(0);
-        QTest::mouseClick(UserWindow->BitBtn1, Qt::LeftButton);
-    });
-    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
-    QVERIFY(*saved);
+    QVERIFY(SaveThroughDialog(0));
     QCOMPARE(env->TakeMessages().value(0).text, QStringLiteral("Soubor Žluťoučký1.log byl úspěšně aktualizován."));
     QVERIFY(env->ReadBytes(QString::fromUtf8(onDisk)).endsWith(Record("24,7")));
 }
