@@ -21,6 +21,10 @@ void AppendRecord(const QString& fileName, const QString& valueText, const TForm
 QStringList ReadLogFile(const QString& fileName);
 // The same lines joined by LF, read without making a string per line.
 QString ReadLogText(const QString& fileName);
+// The two halves of ReadLogText: the file's bytes as they are on disk (the
+// same failures), and the text that ReadLogText makes of them.
+QByteArray ReadLogBytes(const QString& fileName);
+QString LogText(const QByteArray& bytes);
 // Failures are ignored.
 void DeleteLogFile(const QString& fileName);
 

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QTextDocument>
 
 #include <stdexcept>
 
@@ -37,26 +38,49 @@ TProhlizec::TProhlizec(QWidget* parent)
     Memo1 = Place(new TViewerMemo(this), "Memo1", 0, 0, 406, 216);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setUndoRedoEnabled(false);
+    // Any change to the box, by the user or by the program, leaves it no
+    // longer showing the file as read; Show() marks it whole again.
+    connect(Memo1->document(), &QTextDocument::contentsChanged, this, [this] { m_shownIntact = false; });
 }
 
 void TProhlizec::FormActivate()
 {
-    Memo1->clear();
     const int row = Nastaveni->ListBox1->currentRow();
-    if (row < 0 || !Nastaveni->ListBox1->item(row)->isSelected())
+    if (row < 0 || !Nastaveni->ListBox1->item(row)->isSelected()) {
+        ShowNothing();
         throw std::out_of_range("List index out of bounds (-1)");
+    }
     const QString name = Nastaveni->ListBox1->item(row)->text();
-    // The whole text in one string: a string per line, joined afterwards,
-    // would build a long file's text twice.
-    QString text;
+    QByteArray bytes;
     try {
-        text = ReadLogText(name);
+        bytes = ReadLogBytes(name);
     } catch (const EInOutError& e) {
+        ShowNothing();
         throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
                                      .arg(QDir::current().absoluteFilePath(name), QString::fromUtf8(e.what()))
                                      .toStdString());
     }
-    Memo1->setPlainText(text);
+    Show(bytes);
+}
+
+// Filling the box with a long file takes seconds, and the viewer is
+// activated each time the user comes back to it: the box is refilled only
+// when it would then show something else. Text the user deleted in the box
+// counts, so coming back restores it.
+void TProhlizec::Show(const QByteArray& bytes)
+{
+    if (m_shownIntact && bytes == m_shownBytes)
+        return;
+    ShowNothing();
+    Memo1->setPlainText(LogText(bytes));
+    m_shownBytes = bytes;
+    m_shownIntact = true;
+}
+
+void TProhlizec::ShowNothing()
+{
+    m_shownBytes = QByteArray();
+    Memo1->clear();
 }
 
 bool TProhlizec::event(QEvent* event)
