@@ -3,6 +3,7 @@
 #include "Colors.h"
 #include "Controls.h"
 #include "Messages.h"
+#include "Pictures.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -23,7 +24,11 @@ static void InitResources()
 QIcon ApplicationIcon()
 {
     InitResources();
-    return QIcon(QStringLiteral(":/quoralix.svg"));
+    // Pictures drawn from the SVG when the program is built (ui/CMakeLists.txt).
+    QIcon icon;
+    for (const int size : {16, 32, 64, 128})
+        icon.addPixmap(ReadPng(QStringLiteral(":/icons/quoralix-%1.png").arg(size)));
+    return icon;
 }
 
 TForm3::TForm3(QWidget* parent)
@@ -54,8 +59,8 @@ void TForm3::Button1Click() { close(); }
 
 void TForm3::showEvent(QShowEvent* event)
 {
-    // Rendering the icon's SVG is the costliest part of this window, and
-    // most runs never open it.
+    // Decoding the picture is the costliest part of this window, and most
+    // runs never open it.
     if (Image1->pixmap().isNull())
         Image1->setPixmap(ApplicationIcon().pixmap(32, 32));
     QDialog::showEvent(event);
