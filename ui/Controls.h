@@ -32,6 +32,10 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, int x, 
 // Shrinks the label's font until its text ends at or before `right`, so that
 // no text is ever cut by the edge of a fixed-size window.
 void FitLabel(QLabel* label, int right);
+// CellHeightFont(cellHeight, bold) for the label and then FitLabel(label,
+// right), in one search over the sizes that fit both: the same size, found
+// trying each size once (each size tried loads a font of its own).
+void FitLabelInCell(QLabel* label, int cellHeight, bool bold, int right);
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& text, int x, int y, int width, int height);
 // Gives the button its glyph when it is first shown. Reading a stock icon's
 // images (or drawing our own) is better paid when a dialog first opens than

@@ -40,8 +40,8 @@ TForm3::TForm3(QWidget* parent)
     // The picture is drawn when the window is first shown (showEvent).
     Image1 = Place(new QLabel(this), "Image1", 5, 5, 32, 32);
 
-    Label1 = NewLabel(this, "Label1", QStringLiteral("Quoralix"), 88, 1, CellHeightFont(60, true));
-    FitLabel(Label1, width() - 4);
+    Label1 = NewLabel(this, "Label1", QStringLiteral("Quoralix"), 88, 1);
+    FitLabelInCell(Label1, 60, true, width() - 4);
     Label2 = NewLabel(this, "Label2", QStringLiteral("by Brelvin"), 72, 78, PixelFont(13));
     Label3 = NewLabel(this, "Label3", QStringLiteral("Verze programu:"), 29, 100);
     Label4 = NewLabel(this, "Label4", QStringLiteral(QUORALIX_DISPLAY_VERSION), 161, 100, PixelFont(11, true));
