@@ -10,6 +10,11 @@
 // with EISDIR.
 int ReadWholeFile(const QByteArray& localPath, QByteArray& contents);
 
+// Whether the file at a local path holds exactly `bytes`, read piece by piece
+// into a small buffer and stopping at the first difference, so that a long
+// file is never held twice. Fails as ReadWholeFile does.
+int FileHoldsBytes(const QByteArray& localPath, const QByteArray& bytes, bool& same);
+
 // Writes every byte, retrying after short writes and interruptions.
 int WriteAll(int fd, const char* data, qsizetype size);
 

@@ -7,6 +7,7 @@
 #include "Unit4.h"
 #include "Unit7.h"
 
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -24,6 +25,7 @@ private slots:
     void changedFileIsShown_data();
     void changedFileIsShown();
     void unchangedFileKeepsTheBoxAsLeft();
+    void fileGoneWhileShown();
 
 private:
     // Registers `bytes` as the one log file, opens the viewer on it from the
@@ -155,6 +157,23 @@ void TestViewer::unchangedFileKeepsTheBoxAsLeft()
     QVERIFY(ComeBack());
     QCOMPARE(memo->textCursor().position(), position);
     QVERIFY(env->TakeMessages().isEmpty());
+}
+
+void TestViewer::fileGoneWhileShown()
+{
+    View(Lines(5, "24,7"));
+    QVERIFY(QFile::remove(env->PathOf("novak.log")));
+    QVERIFY(ComeBack());
+    QVERIFY(Prohlizec->Memo1->toPlainText().isEmpty());
+    const QList<TMessage> messages = env->TakeMessages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].text.contains(env->PathOf("novak.log")), qPrintable(messages[0].text));
+    QVERIFY(messages[0].text.endsWith(QStringLiteral("File not found.")));
+
+    // Back again, it shows the file once it is there.
+    env->WriteBytes("novak.log", Lines(5, "24,7"));
+    QVERIFY(ComeBack());
+    QCOMPARE(Prohlizec->Memo1->toPlainText(), Text(Lines(5, "24,7")));
 }
 
 QTEST_MAIN(TestViewer)

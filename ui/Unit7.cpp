@@ -51,26 +51,24 @@ void TProhlizec::FormActivate()
         throw std::out_of_range("List index out of bounds (-1)");
     }
     const QString name = Nastaveni->ListBox1->item(row)->text();
-    QByteArray bytes;
     try {
-        bytes = ReadLogBytes(name);
+        // Filling the box with a long file takes seconds, and the viewer is
+        // activated each time the user comes back to it: the box is
+        // refilled only when it would then show something else. Text the
+        // user deleted in the box counts, so coming back restores it.
+        if (m_shownIntact && LogFileHoldsBytes(name, m_shownBytes))
+            return;
+        Show(ReadLogBytes(name));
     } catch (const EInOutError& e) {
         ShowNothing();
         throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
                                      .arg(QDir::current().absoluteFilePath(name), QString::fromUtf8(e.what()))
                                      .toStdString());
     }
-    Show(bytes);
 }
 
-// Filling the box with a long file takes seconds, and the viewer is
-// activated each time the user comes back to it: the box is refilled only
-// when it would then show something else. Text the user deleted in the box
-// counts, so coming back restores it.
 void TProhlizec::Show(const QByteArray& bytes)
 {
-    if (m_shownIntact && bytes == m_shownBytes)
-        return;
     ShowNothing();
     Memo1->setPlainText(LogText(bytes));
     m_shownBytes = bytes;
