@@ -12,10 +12,15 @@
 // first paint event has been handled and the frame handed to the platform.
 // Nothing is torn down, so the time to exit is the time to the first paint.
 // A window that never paints ends the process with a failure instead.
+//
+// Started with "--stay", the program stays open like any other, for the
+// rows that watch every contender's first paint from outside.
 class TExitOnFirstPaint : public QObject {
 public:
     explicit TExitOnFirstPaint(QWidget* window) : m_window(window)
     {
+        if (QCoreApplication::arguments().contains(QStringLiteral("--stay")))
+            return;
         qApp->installEventFilter(this);
         QTimer::singleShot(20000, qApp, [] { std::_Exit(3); });
     }

@@ -39,14 +39,19 @@ QString ViewerRegistryPath() { return PathIn(QStringLiteral("prohlizec.ini")); }
 // Registers only a short log, so that showing the windows costs little.
 QString SetupRegistryPath() { return PathIn(QStringLiteral("uvod.ini")); }
 
-// The viewer against a bare text box of the same size given the same text.
-// Both end with the box painted, so that the text really is on screen.
+// The viewer's first showing of a file against a bare text box of the same
+// size given the same text. Both end with the box painted, so that the text
+// really is on screen. Before each showing the box is emptied with the clock
+// stopped, so that each one fills it anew.
 
 void Viewer_Prohlizec(benchmark::State& state)
 {
     SetSettingsFilePathOverride(ViewerRegistryPath());
     Nastaveni->FormActivate(); // selects the one registered file
     for (auto _ : state) {
+        state.PauseTiming();
+        Prohlizec->Memo1->clear();
+        state.ResumeTiming();
         Prohlizec->FormActivate();
         Prohlizec->Memo1->viewport()->repaint();
     }
@@ -62,8 +67,40 @@ void Viewer_BarePlainTextEdit(benchmark::State& state)
     edit.setGeometry(Prohlizec->Memo1->geometry());
     edit.show();
     for (auto _ : state) {
+        state.PauseTiming();
+        edit.clear();
+        state.ResumeTiming();
         edit.setPlainText(text);
         edit.viewport()->repaint();
+    }
+}
+
+// Coming back to the viewer while its file is unchanged, against the least
+// that telling so takes without remembering the text: reading the file and
+// decoding it.
+
+void Viewer_Reactivation(benchmark::State& state)
+{
+    SetSettingsFilePathOverride(ViewerRegistryPath());
+    Nastaveni->FormActivate();
+    Prohlizec->FormActivate();
+    for (auto _ : state) {
+        Prohlizec->FormActivate();
+        Prohlizec->Memo1->viewport()->repaint();
+    }
+    if (Prohlizec->Memo1->blockCount() != g_lineCount)
+        state.SkipWithError("the viewer does not show the whole file");
+    Prohlizec->Memo1->clear();
+}
+
+void Viewer_ReadAndDecode(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QString text = ReadLogText(kBigLog);
+        benchmark::DoNotOptimize(text.constData());
+        state.PauseTiming();
+        text = QString();
+        state.ResumeTiming();
     }
 }
 
@@ -91,6 +128,8 @@ void Registry_ActivationSorted(benchmark::State& state) { Activation(state, true
 // Seconds per showing: one repetition each is enough, and keeps a run short.
 BENCHMARK(Viewer_Prohlizec)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(1);
 BENCHMARK(Viewer_BarePlainTextEdit)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(1);
+BENCHMARK(Viewer_Reactivation)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Viewer_ReadAndDecode)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Registry_Activation)->Arg(10000)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Registry_ActivationSorted)->Arg(10000)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

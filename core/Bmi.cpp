@@ -34,15 +34,13 @@ constexpr long double kTwoTo63 = 9223372036854775808.0L;
 // (which the FPU would report as an invalid operation).
 std::optional<std::int64_t> RoundToInt64(long double x)
 {
-    // Below 2^62 in magnitude, adding 2^63 leaves no bits below the units in
-    // the 64-bit mantissa, so the addition itself rounds to a whole number,
-    // in the current rounding mode just as rint() does, and subtracting 2^63
-    // again is exact. One addition costs far less than rint()'s FRNDINT.
+    // Well inside the range, llrint() rounds in the current rounding mode,
+    // just as rint() does. Built without errno for the math functions, it is
+    // the one FPU store that rounds to an integer, with no change of the
+    // control word that a cast (which truncates) needs.
     constexpr long double kTwoTo62 = 4611686018427387904.0L;
-    if (x > -kTwoTo62 && x < kTwoTo62) {
-        const long double r = x >= 0 ? (x + kTwoTo63) - kTwoTo63 : (x - kTwoTo63) + kTwoTo63;
-        return static_cast<std::int64_t>(r);
-    }
+    if (x > -kTwoTo62 && x < kTwoTo62)
+        return std::llrint(x);
     const long double r = std::rint(x);
     if (!(r >= -kTwoTo63 && r < kTwoTo63))
         return std::nullopt;
@@ -58,54 +56,151 @@ constexpr long double kExactPowersOfTen[] = {
 };
 constexpr int kMaxExactPower = 27;
 
-// What strtold() gives for the numbers people type, at a fraction of its
-// cost. Up to 19 significant digits make an integer that long double holds
-// exactly, and the power of ten up to 10^27 is exact too, so one IEEE
-// multiplication or division rounds the true value once, to nearest: the
-// very value strtold() returns. The caller narrows it to double just as it
-// narrows strtold()'s result, so both paths agree even on the numbers (some
-// of 18 digits) that round differently through the extended type than
-// straight to double. Other texts get nothing and take the general
-// conversion.
-std::optional<long double> ShortDecimalValue(bool negative, std::string_view intDigits, std::string_view fracDigits,
-                                             std::string_view expSign, std::string_view expDigits)
-{
+constexpr std::uint64_t kIntegerPowersOfTen[] = {
+    1ULL,
+    10ULL,
+    100ULL,
+    1000ULL,
+    10000ULL,
+    100000ULL,
+    1000000ULL,
+    10000000ULL,
+    100000000ULL,
+    1000000000ULL,
+    10000000000ULL,
+    100000000000ULL,
+    1000000000000ULL,
+    10000000000000ULL,
+    100000000000000ULL,
+    1000000000000000ULL,
+    10000000000000000ULL,
+    100000000000000000ULL,
+    1000000000000000000ULL,
+    10000000000000000000ULL,
+};
+
+// One typed number as the grammar splits it. While the text is scanned, its
+// first significant digits are gathered into an integer, so that the common
+// short numbers need no second look at the text.
+struct TNumberText {
+    bool negative = false;
+    std::string_view intDigits;
+    std::string_view fracDigits;
+    std::string_view expSign;
+    std::string_view expDigits;
     std::uint64_t mantissa = 0;
-    int significant = 0;
-    int exponent = -static_cast<int>(fracDigits.size());
-    if (fracDigits.size() > 64)
-        return std::nullopt;
-    for (std::string_view digits : {intDigits, fracDigits}) {
-        for (const char c : digits) {
-            if (significant == 0 && c == '0')
-                continue;
-            if (++significant > 19)
-                return std::nullopt;
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    int significant = 0; // counts up to 20 only: beyond 19 the mantissa is not used
+};
+
+// Scans a run of digits from `i`, adding them to the mantissa.
+inline std::size_t ScanDigits(std::string_view text, std::size_t i, TNumberText& number)
+{
+    for (; i < text.size(); ++i) {
+        const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(text[i])) - '0';
+        if (digit > 9)
+            break;
+        if (number.significant == 0 && digit == 0)
+            continue;
+        if (number.significant < 20) {
+            ++number.significant;
+            number.mantissa = number.mantissa * 10 + digit;
         }
     }
-    if (mantissa == 0)
-        return negative ? -0.0L : 0.0L;
-    // Trailing zeros only scale the power of ten.
-    while (mantissa % 10 == 0) {
-        mantissa /= 10;
-        ++exponent;
+    return i;
+}
+
+// Splits a text by the grammar; false when it does not follow it.
+// (Plain results rather than std::optional keep the hot path out of memory.)
+inline bool ScanNumber(std::string_view text, std::string_view sep, TNumberText& number)
+{
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+
+    while (i < n && text[i] == ' ')
+        ++i;
+    number.negative = i < n && text[i] == '-';
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    const std::size_t intBegin = i;
+    i = ScanDigits(text, i, number);
+    number.intDigits = text.substr(intBegin, i - intBegin);
+    bool hasSeparator = false;
+    if (!sep.empty() && i + sep.size() <= n
+        && (sep.size() == 1 ? text[i] == sep[0] : text.substr(i, sep.size()) == sep)) {
+        hasSeparator = true;
+        i += sep.size();
+        const std::size_t fracBegin = i;
+        i = ScanDigits(text, i, number);
+        number.fracDigits = text.substr(fracBegin, i - fracBegin);
     }
+    if (number.intDigits.empty() && !hasSeparator)
+        return false;
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            number.expSign = text.substr(i, 1);
+            ++i;
+        }
+        const std::size_t expBegin = i;
+        while (i < n && IsDigit(text[i]))
+            ++i;
+        number.expDigits = text.substr(expBegin, i - expBegin);
+    }
+    while (i < n && text[i] == ' ')
+        ++i;
+    return i == n;
+}
+
+// What strtold() narrowed to double gives for the numbers people type, at a
+// fraction of its cost. Up to 19 significant digits make an integer that
+// long double holds exactly, and the power of ten up to 10^27 is exact too,
+// so one IEEE multiplication or division rounds the true value once, to
+// nearest: the very value strtold() returns. That is then narrowed to double,
+// so a number that rounds differently through the extended type (there are
+// such numbers of 18 digits) reads as the extended conversion has it. A
+// whole number below 2^64 is exact in the extended type, so converting it to
+// double directly rounds it just the same. Other texts get nothing and take
+// the general conversion.
+inline bool ShortDecimalValue(const TNumberText& number, double& out)
+{
+    if (number.significant > 19 || number.fracDigits.size() > 64)
+        return false;
+    std::uint64_t mantissa = number.mantissa;
+    if (mantissa == 0) {
+        out = number.negative ? -0.0 : 0.0;
+        return true;
+    }
+    int exponent = -static_cast<int>(number.fracDigits.size());
     int written = 0;
+    const std::string_view expDigits = number.expDigits;
     std::size_t e = 0;
     while (e < expDigits.size() && expDigits[e] == '0')
         ++e;
     if (expDigits.size() - e > 4)
-        return std::nullopt;
+        return false;
     for (; e < expDigits.size(); ++e)
         written = written * 10 + (expDigits[e] - '0');
-    exponent += !expSign.empty() && expSign[0] == '-' ? -written : written;
+    exponent += !number.expSign.empty() && number.expSign[0] == '-' ? -written : written;
+    // Zeros that end the fraction only scale the power of ten.
+    while (exponent < 0 && mantissa % 10 == 0) {
+        mantissa /= 10;
+        ++exponent;
+    }
+    if (exponent >= 0 && exponent < static_cast<int>(std::size(kIntegerPowersOfTen))) {
+        std::uint64_t whole = 0;
+        if (!__builtin_mul_overflow(mantissa, kIntegerPowersOfTen[exponent], &whole)) {
+            const double value = static_cast<double>(whole);
+            out = number.negative ? -value : value;
+            return true;
+        }
+    }
     if (exponent < -kMaxExactPower || exponent > kMaxExactPower)
-        return std::nullopt;
+        return false;
 
     const long double m = static_cast<long double>(mantissa);
     const long double value = exponent >= 0 ? m * kExactPowersOfTen[exponent] : m / kExactPowersOfTen[-exponent];
-    return negative ? -value : value;
+    out = static_cast<double>(number.negative ? -value : value);
+    return true;
 }
 
 } // namespace
@@ -170,52 +265,16 @@ const char* OutcomeMessage(TBmiOutcome outcome)
     return "Chyba! Musíte zadat platné hodnoty výšky i hmotnosti!!!";
 }
 
-std::optional<double> ParseNumber(std::string_view text, const TFormatSettings& fs)
+namespace {
+
+// The general conversion, for the texts the short path leaves.
+bool ExtendedValue(const TNumberText& number, double& out)
 {
-    const std::string_view sep = fs.decimalSeparator;
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-
-    while (i < n && text[i] == ' ')
-        ++i;
-    const bool negative = i < n && text[i] == '-';
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    const std::size_t intBegin = i;
-    while (i < n && IsDigit(text[i]))
-        ++i;
-    const std::string_view intDigits = text.substr(intBegin, i - intBegin);
-    bool hasSeparator = false;
-    std::string_view fracDigits;
-    if (!sep.empty() && text.substr(i).starts_with(sep)) {
-        hasSeparator = true;
-        i += sep.size();
-        const std::size_t fracBegin = i;
-        while (i < n && IsDigit(text[i]))
-            ++i;
-        fracDigits = text.substr(fracBegin, i - fracBegin);
-    }
-    if (intDigits.empty() && !hasSeparator)
-        return std::nullopt;
-    std::string_view expSign, expDigits;
-    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
-        ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-')) {
-            expSign = text.substr(i, 1);
-            ++i;
-        }
-        const std::size_t expBegin = i;
-        while (i < n && IsDigit(text[i]))
-            ++i;
-        expDigits = text.substr(expBegin, i - expBegin);
-    }
-    while (i < n && text[i] == ' ')
-        ++i;
-    if (i != n)
-        return std::nullopt;
-
-    if (const auto value = ShortDecimalValue(negative, intDigits, fracDigits, expSign, expDigits))
-        return static_cast<double>(*value);
+    const std::string_view intDigits = number.intDigits;
+    const std::string_view fracDigits = number.fracDigits;
+    const std::string_view expSign = number.expSign;
+    const std::string_view expDigits = number.expDigits;
+    const bool negative = number.negative;
 
     // Rebuild the number in the C form: "-ddd.ddde-dd". A mantissa without
     // digits (a lone separator) is zero; an exponent without digits is none.
@@ -257,34 +316,52 @@ std::optional<double> ParseNumber(std::string_view text, const TFormatSettings& 
     char* end = nullptr;
     const long double extended = strtold_l(buffer, &end, CLocale());
     if (end != p || std::isinf(extended) || std::isnan(extended))
-        return std::nullopt; // beyond the extended range
-    const double stored = static_cast<double>(extended);
-    if (std::isinf(stored))
-        return std::nullopt; // beyond the range of a double
-    return stored;
+        return false; // beyond the extended range
+    out = static_cast<double>(extended);
+    return !std::isinf(out); // else beyond the range of a double
+}
+
+inline bool ReadNumber(std::string_view text, std::string_view sep, double& out)
+{
+    TNumberText number;
+    if (!ScanNumber(text, sep, number))
+        return false;
+    return ShortDecimalValue(number, out) || ExtendedValue(number, out);
+}
+
+} // namespace
+
+std::optional<double> ParseNumber(std::string_view text, const TFormatSettings& fs)
+{
+    double value = 0;
+    if (!ReadNumber(text, fs.decimalSeparator, value))
+        return std::nullopt;
+    return value;
 }
 
 TBmiEvaluation EvaluateBmi(std::string_view heightText, std::string_view weightText, const TFormatSettings& fs)
 {
     TBmiEvaluation result;
     // Both texts are read before either is tested for zero.
-    const std::optional<double> height = ParseNumber(heightText, fs);
-    const std::optional<double> weight = ParseNumber(weightText, fs);
-    if (!height || !weight) {
+    double height = 0;
+    double weight = 0;
+    const bool heightRead = ReadNumber(heightText, fs.decimalSeparator, height);
+    const bool weightRead = ReadNumber(weightText, fs.decimalSeparator, weight);
+    if (!heightRead || !weightRead) {
         result.outcome = beInvalid;
         return result;
     }
-    if (*height == 0) {
+    if (height == 0) {
         result.outcome = beZeroHeight;
         return result;
     }
-    if (*weight == 0) {
+    if (weight == 0) {
         result.outcome = beZeroWeight;
         return result;
     }
 
-    const long double numerator = static_cast<long double>(*weight) * 10000.0L;
-    const long double denominator = static_cast<long double>(*height) * static_cast<long double>(*height);
+    const long double numerator = static_cast<long double>(weight) * 10000.0L;
+    const long double denominator = static_cast<long double>(height) * static_cast<long double>(height);
     if (denominator == 0) {
         result.outcome = beInvalid; // division by zero
         return result;

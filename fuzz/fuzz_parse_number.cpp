@@ -235,6 +235,13 @@ void CheckEvaluation(std::string_view height, std::string_view weight, const TFo
     }
     FUZZ_CHECK(evaluation.outcome == beOk, "\"%s\": outcome %d", shown.c_str(), evaluation.outcome);
     const long double value = evaluation.value;
+    // The evaluation's steps written plainly, with rint() for the rounding
+    // to tenths: the value must be exactly theirs.
+    const long double plainQuotient = static_cast<long double>(*w) * 10000.0L
+                                      / (static_cast<long double>(*h) * static_cast<long double>(*h));
+    const long double plainTenths = std::rint(static_cast<long double>(static_cast<double>(plainQuotient)) * 10.0L);
+    FUZZ_CHECK(value == plainTenths / 10.0L, "\"%s\": value %.21Lg, the steps give %.21Lg", shown.c_str(), value,
+               plainTenths / 10.0L);
     FUZZ_CHECK(std::isfinite(value) && std::fabs(value) < limit * 1.01L, "\"%s\": value %Lg", shown.c_str(), value);
     FUZZ_CHECK(std::fabs(value - bmi) <= 0.05L + std::fabs(bmi) * 1e-15L, "\"%s\": value %Lg for a BMI of %Lg",
                shown.c_str(), value, bmi);

@@ -37,9 +37,14 @@ outside=$(grep -v -e '^\./usr' -e '^\./$' <<<"$contents" || true)
 [ -z "$outside" ] || fail "files outside /usr: $outside"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6widgets6 libqt6printsupport6 libqt6svg6 fonts-liberation; do
+for d in libqt6widgets6 libqt6printsupport6 fonts-liberation; do
   grep -q "$d" <<<"$depends" || fail "Depends lacks $d: $depends"
 done
+# The program reads no SVG at run time: its pictures are PNG made at build time.
+if grep -q "svg" <<<"$depends"; then fail "Depends names an SVG library: $depends"; fi
+if readelf -d "$root/usr/bin/quoralix" | grep NEEDED | grep -qi svg; then
+  fail "the program links an SVG library: $(readelf -d "$root/usr/bin/quoralix" | grep NEEDED)"
+fi
 grep -q qt6-translations-l10n <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends lacks qt6-translations-l10n"
 [ "$(dpkg-deb -f "$deb" Package)" = quoralix ] || fail "package name"
 version=$(dpkg-deb -f "$deb" Version)

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libqt6svg6 qt6-svg-dev      # the application icon is an SVG
+  qt6-svg-dev                 # drawing the SVG icon to PNG when building
   fonts-liberation            # the dialog font the window layouts are measured with
   locales                     # the Czech locale the tests read
   qt6-translations-l10n       # the toolkit's own texts (colour dialog, edit menus) in Czech

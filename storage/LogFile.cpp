@@ -176,8 +176,6 @@ void AppendRecord(const QString& fileName, const QString& valueText, const TForm
         throw InOutErrorFromErrno(closeError);
 }
 
-namespace {
-
 QByteArray ReadLogBytes(const QString& fileName)
 {
     CheckName(fileName);
@@ -187,7 +185,14 @@ QByteArray ReadLogBytes(const QString& fileName)
     return bytes;
 }
 
-} // namespace
+bool LogFileHoldsBytes(const QString& fileName, const QByteArray& bytes)
+{
+    CheckName(fileName);
+    bool same = false;
+    if (const int error = FileHoldsBytes(LocalName(fileName), bytes, same); error != 0)
+        throw InOutErrorFromErrno(error);
+    return same;
+}
 
 QStringList ReadLogFile(const QString& fileName)
 {
@@ -220,12 +225,14 @@ QStringList ReadLogFile(const QString& fileName)
     return lines;
 }
 
-QString ReadLogText(const QString& fileName)
+QString ReadLogText(const QString& fileName) { return LogText(ReadLogBytes(fileName)); }
+
+QString LogText(const QByteArray& bytes)
 {
     // Windows-1250 has one byte per character and only CR and LF decode to
     // CR and LF, so the text is decoded whole and its line ends are then
     // turned into LF in place.
-    QString text = DecodeCp1250(ReadLogBytes(fileName));
+    QString text = DecodeCp1250(bytes);
     char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
     const char16_t* const end = begin + text.size();
     char16_t* out = begin;

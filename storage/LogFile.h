@@ -31,6 +31,13 @@ void AppendRecord(const QString& fileName, const QString& valueText, const TForm
 QStringList ReadLogFile(const QString& fileName);
 // The same lines joined by LF, read without making a string per line.
 QString ReadLogText(const QString& fileName);
+// The two halves of ReadLogText: the file's bytes as they are on disk (the
+// same failures), and the text that ReadLogText makes of them.
+QByteArray ReadLogBytes(const QString& fileName);
+QString LogText(const QByteArray& bytes);
+// Whether the log file holds exactly these bytes (the same failures), read
+// without taking the whole file into memory again.
+bool LogFileHoldsBytes(const QString& fileName, const QByteArray& bytes);
 // Failures are ignored. False, touching nothing, for a refused name; true
 // otherwise, whether or not a file went.
 bool DeleteLogFile(const QString& fileName);

@@ -1,6 +1,7 @@
 #include "PosixIo.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +79,37 @@ int ReadWholeFile(const QByteArray& localPath, QByteArray& contents, qint64 maxS
         return error;
     }
     return closeError;
+}
+
+int FileHoldsBytes(const QByteArray& localPath, const QByteArray& bytes, bool& same)
+{
+    same = false;
+    int fd = -1;
+    if (const int error = OpenRegularFile(localPath, O_RDONLY, fd); error != 0)
+        return error;
+    // Small enough to stay in the processor's cache while it is compared.
+    char buffer[64 * 1024];
+    qsizetype compared = 0;
+    bool differs = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            CloseFile(fd);
+            return error;
+        }
+        if (n == 0)
+            break;
+        if (n > bytes.size() - compared || std::memcmp(buffer, bytes.constData() + compared, static_cast<size_t>(n)) != 0) {
+            differs = true;
+            break;
+        }
+        compared += n;
+    }
+    same = !differs && compared == bytes.size();
+    return CloseFile(fd);
 }
 
 namespace {

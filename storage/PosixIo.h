@@ -31,6 +31,11 @@ int ReadWholeFile(const QByteArray& localPath, QByteArray& contents, qint64 maxS
 // meanwhile.
 int ReadFromStart(int fd, qint64 sizeHint, QByteArray& contents, qint64 maxSize = kAnySize);
 
+// Whether the regular file at a local path holds exactly `bytes`, read
+// piece by piece into a small buffer and stopping at the first difference,
+// so that a long file is never held twice. Fails as ReadWholeFile does.
+int FileHoldsBytes(const QByteArray& localPath, const QByteArray& bytes, bool& same);
+
 // Writes every byte, retrying after short writes and interruptions: at the
 // file position, or from `offset` on without moving it.
 int WriteAll(int fd, const char* data, qsizetype size);

@@ -1,12 +1,41 @@
-// What the program does while it starts: the windows as they come up from
-// the settings file, before anything is shown.
+// What the program does while it starts: what it brings in, and the windows
+// as they come up from the settings file, before anything is shown. Its
+// pictures are PNG files made from the SVG icon when it is built, read as
+// PNG: neither the SVG module nor any image-format plugin is loaded to start
+// it and paint its main window.
 
 #include "TestSupport.h"
 
+#include "Application.h"
 #include "Color.h"
 #include "Unit1.h"
+#include "Unit3.h"
 
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
 #include <QTest>
+
+namespace {
+
+// The shared objects the process has mapped, one path a line.
+QStringList MappedLibraries()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList libraries;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const int slash = line.indexOf('/');
+        if (slash >= 0 && line.contains(".so"))
+            libraries += QString::fromLocal8Bit(line.mid(slash));
+    }
+    libraries.removeDuplicates();
+    return libraries;
+}
+
+} // namespace
 
 class TestStartUp : public QObject {
     Q_OBJECT
@@ -15,6 +44,8 @@ private slots:
     void init();
     void cleanup();
 
+    // First: what a process maps stays mapped.
+    void loadsNoPictureSupport();
     void coloursFromSettings_data();
     void coloursFromSettings();
 
@@ -25,6 +56,34 @@ private:
 void TestStartUp::init() { env = std::make_unique<TTestEnvironment>(); }
 
 void TestStartUp::cleanup() { env.reset(); }
+
+void TestStartUp::loadsNoPictureSupport()
+{
+    StartApplication();
+    struct Windows {
+        ~Windows() { DestroyApplicationWindows(); }
+    } const windows;
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    Form1->repaint();
+
+    const QStringList libraries = MappedLibraries();
+    QVERIFY2(!libraries.isEmpty(), "no mapped libraries could be read");
+    QVERIFY2(libraries.filter(QStringLiteral("libQt6Widgets")).size() == 1, qPrintable(libraries.join('\n')));
+    for (const char* unwanted : {"libQt6Svg", "/imageformats/", "/iconengines/", "libQt6PrintSupport"})
+        QVERIFY2(libraries.filter(QLatin1String(unwanted)).isEmpty(), qPrintable(libraries.join('\n')));
+
+    // The icon is all there, at the sizes the window icon is made of, and
+    // the About window shows its 32×32 picture.
+    const QIcon icon = QGuiApplication::windowIcon();
+    QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {64, 64}, {128, 128}}));
+    QCOMPARE(Form1->windowIcon().availableSizes(), icon.availableSizes());
+    const QImage picture = icon.pixmap(QSize(32, 32)).toImage();
+    QVERIFY(picture.pixelColor(16, 16).alpha() == 255 && picture.pixelColor(0, 0).alpha() < 255);
+    Form3->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form3));
+    QCOMPARE(Form3->Image1->pixmap().size(), QSize(32, 32));
+    Form3->close();
+}
 
 void TestStartUp::coloursFromSettings_data()
 {

@@ -214,6 +214,36 @@ void TGroupBox::paintEvent(QPaintEvent*)
     painter.drawComplexControl(QStyle::CC_GroupBox, title);
 }
 
+void FitLabelInCell(QLabel* label, int cellHeight, bool bold, int right)
+{
+    label->setFont(PixelFont(cellHeight, bold));
+    label->adjustSize();
+    const int height = QFontMetrics(label->font()).height();
+    const int width = label->width();
+    // Sizes up to 6 are taken as they are, as by both steps.
+    if (cellHeight <= 6 || (height <= cellHeight && label->x() + width <= right))
+        return;
+    const auto fits = [&](int size) {
+        const QFont font = PixelFont(size, bold);
+        if (QFontMetrics(font).height() > cellHeight)
+            return false;
+        label->setFont(font);
+        label->adjustSize();
+        return label->x() + label->width() <= right;
+    };
+    // Both measures grow with the size: the estimate is the smaller of the
+    // two that the measurement at the cell height gives.
+    int estimate = height > cellHeight ? cellHeight * cellHeight / height : cellHeight;
+    if (label->x() + width > right)
+        estimate = std::min(estimate, width > 0 ? cellHeight * (right - label->x()) / width : 6);
+    const int size = LargestFitting(6, cellHeight, estimate, fits);
+    // The last size tried may not be the one found.
+    if (label->font().pixelSize() != size) {
+        label->setFont(PixelFont(size, bold));
+        label->adjustSize();
+    }
+}
+
 void SetUpWindow(QWidget* window, const char* name, const QString& caption, int width, int height,
                  const QColor& background)
 {

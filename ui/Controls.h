@@ -48,6 +48,10 @@ int LargestFitting(int lowest, int highest, int estimate, const std::function<bo
 
 // Return and keypad Enter press the button while it has the focus.
 void PressOnReturn(QPushButton* button);
+// CellHeightFont(cellHeight, bold) for the label and then FitLabel(label,
+// right), in one search over the sizes that fit both: the same size, found
+// trying each size once (each size tried loads a font of its own).
+void FitLabelInCell(QLabel* label, int cellHeight, bool bold, int right);
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& text, int x, int y, int width, int height);
 // Gives the button its glyph when it is first shown. Reading a stock icon's
 // images (or drawing our own) is better paid when a dialog first opens than

@@ -5,6 +5,7 @@
 #include "EnhancedEdit.h"
 #include "LEDDisplay.h"
 #include "Messages.h"
+#include "Pictures.h"
 #include "Settings.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -65,6 +66,7 @@ TForm1::TForm1(QWidget* parent)
     Button4->setEnabled(false);
     Label7 = NewLabel(this, "Label7", QString(), 6, 146, CellHeightFont(16, true));
 
+    PreloadGroupBoxFrame();
     GroupBox1 = Place(new TGroupBox(QStringLiteral("Tabulka hodnot BMI"), this), "GroupBox1", 247, 8, 167, 103);
     const QFont range = PixelFont(13, true);
     Label9 = NewLabel(GroupBox1, "Label9", QStringLiteral("0-18,4"), 6, 17, range);

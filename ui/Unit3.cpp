@@ -3,6 +3,7 @@
 #include "Colors.h"
 #include "Controls.h"
 #include "Messages.h"
+#include "Pictures.h"
 #include "Version.h"
 
 #include <QIcon>
@@ -24,7 +25,11 @@ static void InitResources()
 QIcon ApplicationIcon()
 {
     InitResources();
-    return QIcon(QStringLiteral(":/quoralix.svg"));
+    // Pictures drawn from the SVG when the program is built (ui/CMakeLists.txt).
+    QIcon icon;
+    for (const int size : {16, 32, 64, 128})
+        icon.addPixmap(ReadPng(QStringLiteral(":/icons/quoralix-%1.png").arg(size)));
+    return icon;
 }
 
 TForm3::TForm3(QWidget* parent)
@@ -36,8 +41,8 @@ TForm3::TForm3(QWidget* parent)
     // The picture is drawn when the window is first shown (showEvent).
     Image1 = Place(new QLabel(this), "Image1", 5, 5, 32, 32);
 
-    Label1 = NewLabel(this, "Label1", QStringLiteral("Quoralix"), 88, 1, CellHeightFont(60, true));
-    FitLabel(Label1, width() - 4);
+    Label1 = NewLabel(this, "Label1", QStringLiteral("Quoralix"), 88, 1);
+    FitLabelInCell(Label1, 60, true, width() - 4);
     Label2 = NewLabel(this, "Label2", QStringLiteral("by Brelvin"), 72, 78, PixelFont(13));
     Label3 = NewLabel(this, "Label3", QStringLiteral("Verze programu:"), 29, 100);
     Label4 = NewLabel(this, "Label4", QStringLiteral(QUORALIX_DISPLAY_VERSION), 161, 100, PixelFont(11, true));
@@ -54,8 +59,8 @@ void TForm3::Button1Click() { close(); }
 
 void TForm3::showEvent(QShowEvent* event)
 {
-    // Rendering the icon's SVG is the costliest part of this window, and
-    // most runs never open it.
+    // Decoding the picture is the costliest part of this window, and most
+    // runs never open it.
     if (Image1->pixmap().isNull())
         Image1->setPixmap(ApplicationIcon().pixmap(32, 32));
     QDialog::showEvent(event);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QTextDocument>
 
 #include <stdexcept>
 
@@ -36,6 +37,9 @@ TProhlizec::TProhlizec(QWidget* parent)
     Memo1 = Place(new TViewerMemo(this), "Memo1", 0, 0, 406, 216);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setUndoRedoEnabled(false);
+    // Any change to the box, by the user or by the program, leaves it no
+    // longer showing the file as read; Show() marks it whole again.
+    connect(Memo1->document(), &QTextDocument::contentsChanged, this, [this] { m_shownIntact = false; });
     OnActivation(this, [this] { FormActivate(); });
 }
 
@@ -49,25 +53,44 @@ void TProhlizec::ShowSelected(TSelection selection)
 
 void TProhlizec::FormActivate()
 {
-    Memo1->clear();
     const std::optional<QString> selected = m_selection ? m_selection() : std::nullopt;
-    if (!selected)
+    if (!selected) {
+        ShowNothing();
         throw std::out_of_range("List index out of bounds (-1)");
+    }
     const QString name = *selected;
     if (const QString refusal = LogFileNameRefusal(name); !refusal.isEmpty()) {
+        ShowNothing();
         ShowErrorBox(QStringLiteral("Soubor „%1“ nelze zobrazit: nejde o název souboru v pracovní složce. %2")
                          .arg(VisibleFileName(name), refusal));
         return;
     }
-    // The whole text in one string: a string per line, joined afterwards,
-    // would build a long file's text twice.
-    QString text;
     try {
-        text = ReadLogText(name);
+        // Filling the box with a long file takes seconds, and the viewer is
+        // activated each time the user comes back to it: the box is
+        // refilled only when it would then show something else. Text the
+        // user deleted in the box counts, so coming back restores it.
+        if (m_shownIntact && LogFileHoldsBytes(name, m_shownBytes))
+            return;
+        Show(ReadLogBytes(name));
     } catch (const EInOutError& e) {
+        ShowNothing();
         throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
                                      .arg(QDir::current().absoluteFilePath(name), QString::fromUtf8(e.what()))
                                      .toStdString());
     }
-    Memo1->setPlainText(text);
+}
+
+void TProhlizec::Show(const QByteArray& bytes)
+{
+    ShowNothing();
+    Memo1->setPlainText(LogText(bytes));
+    m_shownBytes = bytes;
+    m_shownIntact = true;
+}
+
+void TProhlizec::ShowNothing()
+{
+    m_shownBytes = QByteArray();
+    Memo1->clear();
 }

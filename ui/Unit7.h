@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPlainTextEdit>
 #include <QWidget>
 
@@ -40,6 +41,14 @@ public:
 
 private:
     TSelection m_selection;
+    // The bytes of the file whose text the box shows, and whether the box
+    // still shows all of it as filled: together they tell whether a refill
+    // would show anything new.
+    QByteArray m_shownBytes;
+    bool m_shownIntact = false;
+
+    void Show(const QByteArray& bytes);
+    void ShowNothing();
 };
 
 extern TProhlizec* Prohlizec;

@@ -1,0 +1,51 @@
+#include "Pictures.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPixmapCache>
+
+QPixmap ReadPng(const QString& path)
+{
+    QImageReader reader(path, QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+namespace {
+
+// The integer as QPixmap::load() writes it into its cache keys: the bytes
+// in memory order, each as two hex digits, low digit first.
+template <typename T>
+QString KeyHex(T value)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    QString out;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    for (std::size_t i = 0; i < sizeof value; ++i) {
+        out += QLatin1Char(kDigits[bytes[i] & 0xf]);
+        out += QLatin1Char(kDigits[bytes[i] >> 4]);
+    }
+    return out;
+}
+
+} // namespace
+
+void PreloadGroupBoxFrame()
+{
+    const QString path = QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
+    const QFileInfo info(path);
+    if (!info.exists())
+        return;
+    // What QPixmap::load() caches a file under: its path, time of change,
+    // size and the pixmap kind (0, a plain pixmap).
+    const QString key = QStringLiteral("qt_pixmap") + info.absoluteFilePath()
+                        + KeyHex(static_cast<uint>(info.lastModified().toSecsSinceEpoch()))
+                        + KeyHex(static_cast<quint64>(info.size())) + KeyHex(0u);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return;
+    const QPixmap frame = ReadPng(path);
+    if (!frame.isNull())
+        QPixmapCache::insert(key, frame);
+}
