@@ -127,9 +127,11 @@ TForm1::TForm1(QWidget* parent)
 }
 
 TColor TForm1::Color() const { return FromQColor(BackgroundColor(this)); }
-void TForm1::SetColor(TColor color) { SetBackgroundColor(this, ToQColor(color)); }
+// The labels' text, and the table's rows while they are not lit, keep a
+// colour that reads on these backgrounds.
+void TForm1::SetColor(TColor color) { SetBackgroundWithReadableText(this, ToQColor(color)); }
 TColor TForm1::GroupBoxColor() const { return FromQColor(BackgroundColor(GroupBox1)); }
-void TForm1::SetGroupBoxColor(TColor color) { SetBackgroundColor(GroupBox1, ToQColor(color)); }
+void TForm1::SetGroupBoxColor(TColor color) { SetBackgroundWithReadableText(GroupBox1, ToQColor(color)); }
 
 QList<QLabel*> TForm1::TableLabels() const
 {
@@ -155,8 +157,10 @@ void TForm1::Edit2Change() { ResetResult(); }
 
 void TForm1::ResetResult()
 {
+    // Unlit, the rows show the table's text colour: the system window-text
+    // colour wherever that reads on the table's background.
     for (QLabel* label : TableLabels())
-        SetTextColor(label, SystemWindowTextColor());
+        InheritColors(label);
     LEDDisplay1->SetColorLED(clLime);
     LEDDisplay1->SetValue(0);
     Label7->clear();

@@ -32,6 +32,7 @@ TForm3::TForm3(QWidget* parent)
                           | Qt::MSWindowsFixedSizeDialogHint)
 {
     SetUpWindow(this, "Form3", QStringLiteral("O Programu"), 276, 195, ToQColor(clTableDefault));
+    KeepTextReadable(this);
 
     // The picture is drawn when the window is first shown (showEvent).
     Image1 = Place(new QLabel(this), "Image1", 5, 5, 32, 32);

@@ -99,7 +99,8 @@ TVyvoj::TVyvoj(QWidget* parent) : QWidget(parent, Qt::Window)
     Label5 = SummaryLabel(this, "Label5");
     Label6 = SummaryLabel(this, "Label6");
     Label7 = SummaryLabel(this, "Label7");
-    SetTextColor(Label7, QColor(150, 40, 0));
+    // Dark red where it reads on the window's colour.
+    KeepTextReadable(Label7, QColor(150, 40, 0));
 
     Button1 = new QPushButton(QStringLiteral("Uložit PDF…"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
