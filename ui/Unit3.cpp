@@ -36,6 +36,7 @@ TForm3::TForm3(QWidget* parent)
 
     // The picture is drawn when the window is first shown (showEvent).
     Image1 = Place(new QLabel(this), "Image1", 5, 5, 32, 32);
+    Image1->setAccessibleName(QStringLiteral("Ikona programu"));
 
     Label1 = NewLabel(this, "Label1", QStringLiteral("Quoralix"), 88, 1, CellHeightFont(60, true));
     FitLabel(Label1, width() - 4);

@@ -36,6 +36,7 @@ TProhlizec::TProhlizec(QWidget* parent)
     Memo1 = Place(new TViewerMemo(this), "Memo1", 0, 0, 406, 216);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setUndoRedoEnabled(false);
+    Memo1->setAccessibleName(QStringLiteral("Obsah souboru"));
     OnActivation(this, [this] { FormActivate(); });
 }
 

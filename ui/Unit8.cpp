@@ -1,5 +1,6 @@
 #include "Unit8.h"
 
+#include "Accessibility.h"
 #include "Colors.h"
 #include "Controls.h"
 #include "History.h"
@@ -85,13 +86,14 @@ TVyvoj::TVyvoj(QWidget* parent) : QWidget(parent, Qt::Window)
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setMinimumContentsLength(16);
     ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    Label1->setBuddy(ComboBox1);
+    NameAfterLabel(Label1, ComboBox1);
     Label2 = SummaryLabel(this, "Label2");
     Label2->setFont(PixelFont(14, true));
 
     Chart1 = new TBmiChart(this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setFont(PixelFont(11));
+    Chart1->setAccessibleName(QStringLiteral("Graf vývoje BMI"));
 
     Label3 = SummaryLabel(this, "Label3");
     Label3->setFont(PixelFont(12, true));
