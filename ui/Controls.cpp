@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "Accessibility.h"
 #include "Colors.h"
 #include "Messages.h"
 
@@ -281,7 +282,7 @@ QLineEdit* NewLabeledEdit(QWidget* parent, const char* name, const QString& capt
     (*label)->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
     (*label)->adjustSize();
     (*label)->move(x - 3 - (*label)->width(), y + (21 - (*label)->height()) / 2);
-    (*label)->setBuddy(edit);
+    NameAfterLabel(*label, edit);
     return edit;
 }
 

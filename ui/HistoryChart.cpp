@@ -367,6 +367,7 @@ void TBmiChart::SetHistory(const TBmiHistory& history)
 {
     m_history = history;
     m_message.clear();
+    setAccessibleDescription(QString());
     update();
 }
 
@@ -374,6 +375,8 @@ void TBmiChart::SetMessage(const QString& message)
 {
     m_history = TBmiHistory();
     m_message = message;
+    // The sentence is drawn, so a screen reader learns it only from here.
+    setAccessibleDescription(message);
     update();
 }
 

@@ -1,14 +1,18 @@
 #include "LEDDisplay.h"
 
+#include "Accessibility.h"
 #include "QtColor.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -92,12 +96,23 @@ TLEDDisplay::TLEDDisplay(QWidget* parent) : QWidget(parent)
 {
     // The face is painted whole every time.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallAccessibleInterfaces();
 }
 
 void TLEDDisplay::SetValue(long double value)
 {
+    const QString before = ValueText();
     m_value = value;
     update();
+    ValueTextChanged(before);
+}
+
+void TLEDDisplay::ValueTextChanged(const QString& before)
+{
+    if (ValueText() == before)
+        return;
+    QAccessibleValueChangeEvent event(this, static_cast<double>(m_value));
+    NotifyAccessibility(event);
 }
 
 void TLEDDisplay::SetNumDigits(int numDigits)
@@ -109,14 +124,18 @@ void TLEDDisplay::SetNumDigits(int numDigits)
 
 void TLEDDisplay::SetFractionDigits(int fractionDigits)
 {
+    const QString before = ValueText();
     m_fractionDigits = std::clamp(fractionDigits, 0, kMaxDigits - 1);
     update();
+    ValueTextChanged(before);
 }
 
 void TLEDDisplay::SetDecSeparator(TDecSeparator separator)
 {
+    const QString before = ValueText();
     m_decSeparator = separator;
     update();
+    ValueTextChanged(before);
 }
 
 void TLEDDisplay::SetLeadingZeros(bool leadingZeros)
@@ -170,6 +189,34 @@ void TLEDDisplay::SetBorderStyle(TBorderStyle style)
 QString TLEDDisplay::DisplayedText() const
 {
     return DisplayText(m_value, m_numDigits, m_fractionDigits, m_leadingZeros);
+}
+
+QString TLEDDisplay::ValueText() const
+{
+    // As DisplayText(), never more decimals than positions but one.
+    return ValueText(m_value, std::min(m_fractionDigits, m_numDigits - 1), m_decSeparator);
+}
+
+QString TLEDDisplay::ValueText(long double value, int fractionDigits, TDecSeparator separator)
+{
+    if (std::isnan(value))
+        return QStringLiteral("není číslo");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-nekonečno") : QStringLiteral("nekonečno");
+    fractionDigits = std::clamp(fractionDigits, 0, kMaxDigits - 1);
+    // Fixed notation with a precision is exact and rounds half to even, as
+    // the display does; the largest long double has 4933 whole digits.
+    std::string digits(4933 + kMaxDigits + 8, '\0');
+    const std::to_chars_result written = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                                       std::chars_format::fixed, fractionDigits);
+    if (written.ec != std::errc())
+        return QString();
+    digits.resize(static_cast<std::size_t>(written.ptr - digits.data()));
+    if (digits.front() == '-' && digits.find_first_not_of("-0.") == std::string::npos)
+        digits.erase(0, 1); // rounds to zero, which the display shows without a minus
+    QString text = QString::fromLatin1(digits);
+    text.replace(u'.', separator == dsPoint ? u'.' : u',');
+    return text;
 }
 
 TColor TLEDDisplay::UnlitColor() const

@@ -84,6 +84,9 @@ public:
 
     // What the display shows now, in the form of DisplayText().
     QString DisplayedText() const;
+    // The value as a person reads it off the display, the way a screen
+    // reader says it: ValueText() of the value shown now.
+    QString ValueText() const;
     // The colour unlit segments are drawn in now.
     TColor UnlitColor() const;
 
@@ -93,6 +96,15 @@ public:
     // arguments are clamped as the setters clamp them. No locale is involved.
     static QString DisplayText(long double value, int numDigits, int fractionDigits,
                                bool leadingZeros = true);
+    // The value rounded as the display rounds it to `fractionDigits`
+    // decimals (half to even, exactly), with the display's decimal mark and
+    // no padding: 24.7 gives "24,7" where the display shows 024,7, zero
+    // "0,0" where it shows 000,0, and 23 "23,0", so that the text always
+    // carries the decimals the display shows. A value the display cannot
+    // show ("---,-") is read as the number it is: 1234.5 gives "1234,5",
+    // -150.3 "-150,3". A value that rounds to zero has no minus. The
+    // decimal mark is a point for dsPoint and a comma otherwise.
+    static QString ValueText(long double value, int fractionDigits, TDecSeparator separator);
     // Each channel moves contrast/9 of the way from lit towards background,
     // rounded to the nearest integer (255 on black with contrast 6 gives 85).
     static TColor UnlitColor(TColor lit, TColor background, int contrast);
@@ -123,6 +135,9 @@ private:
     QPolygonF SegmentShape(const TLayout& layout, int position, TSegment segment) const;
     QPolygonF DecimalMarkShape(const TLayout& layout, int afterPosition) const;
     void DrawFrame(class QPainter& painter) const;
+    // Tells assistive technology of a new value text; `before` is the text
+    // before the change.
+    void ValueTextChanged(const QString& before);
 
     long double m_value = 0;
     int m_numDigits = 4;

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Accessibility.h"
 #include "Colors.h"
 #include "Controls.h"
 #include "EnhancedEdit.h"
@@ -64,7 +65,11 @@ TForm1::TForm1(QWidget* parent)
     LEDDisplay1 = Place(new TLEDDisplay(this), "LEDDisplay1", 120, 95, 111, 36);
     Button4 = NewButton(this, "Button4", QStringLiteral("Ulož hodnotu"), 20, 125, 75, 16);
     Button4->setEnabled(false);
-    Label7 = NewLabel(this, "Label7", QString(), 6, 146, CellHeightFont(16, true));
+    Label7 = new TMessageLabel(this);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Label7->setFont(CellHeightFont(16, true));
+    Label7->move(6, 146);
+    Label7->adjustSize();
 
     PreloadGroupBoxFrame();
     GroupBox1 = Place(new TGroupBox(QStringLiteral("Tabulka hodnot BMI"), this), "GroupBox1", 247, 8, 167, 103);
@@ -84,6 +89,14 @@ TForm1::TForm1(QWidget* parent)
 
     Button2 = NewButton(this, "Button2", QStringLiteral("Pomoc"), 247, 115, 75, 25);
     Button3 = NewButton(this, "Button3", QStringLiteral("Nastavení"), 337, 116, 75, 25);
+
+    // The boxes and the display are named by the labels before them; the
+    // units after the boxes are read with them.
+    NameAfterLabel(Label2, Edit1);
+    Edit1->setAccessibleDescription(QStringLiteral("v centimetrech"));
+    NameAfterLabel(Label3, Edit2);
+    Edit2->setAccessibleDescription(QStringLiteral("v kilogramech"));
+    NameAfterLabel(Label6, LEDDisplay1);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -129,9 +142,11 @@ TForm1::TForm1(QWidget* parent)
 }
 
 TColor TForm1::Color() const { return FromQColor(BackgroundColor(this)); }
-void TForm1::SetColor(TColor color) { SetBackgroundColor(this, ToQColor(color)); }
+// The labels' text, and the table's rows while they are not lit, keep a
+// colour that reads on these backgrounds.
+void TForm1::SetColor(TColor color) { SetBackgroundWithReadableText(this, ToQColor(color)); }
 TColor TForm1::GroupBoxColor() const { return FromQColor(BackgroundColor(GroupBox1)); }
-void TForm1::SetGroupBoxColor(TColor color) { SetBackgroundColor(GroupBox1, ToQColor(color)); }
+void TForm1::SetGroupBoxColor(TColor color) { SetBackgroundWithReadableText(GroupBox1, ToQColor(color)); }
 
 QList<QLabel*> TForm1::TableLabels() const
 {
@@ -157,11 +172,13 @@ void TForm1::Edit2Change() { ResetResult(); }
 
 void TForm1::ResetResult()
 {
+    // Unlit, the rows show the table's text colour: the system window-text
+    // colour wherever that reads on the table's background.
     for (QLabel* label : TableLabels())
-        SetTextColor(label, SystemWindowTextColor());
+        InheritColors(label);
     LEDDisplay1->SetColorLED(clLime);
     LEDDisplay1->SetValue(0);
-    Label7->clear();
+    Label7->SetMessage(QString());
     Button4->setEnabled(false);
 }
 
@@ -190,11 +207,14 @@ void TForm1::Present(const TBmiEvaluation& evaluation)
     Button4->setEnabled(true);
     const TBmiBand* band = BmiBandOf(evaluation.category);
     if (!band) {
-        Label7->clear();
+        Label7->SetMessage(QString());
         return;
     }
     Label7->setFont(CellHeightFont(16, true));
-    Label7->setText(QString::fromUtf8(band->message));
+    // The announcement carries the value, which a screen reader would not
+    // otherwise learn of.
+    Label7->SetMessage(QString::fromUtf8(band->message),
+                       LEDDisplay1->accessibleName() + QLatin1Char(' ') + LEDDisplay1->ValueText());
     FitLabel(Label7, width() - 2);
     LEDDisplay1->SetColorLED(band->displayColor);
     // The table's rows stand in the order of the bands.

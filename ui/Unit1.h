@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Accessibility.h"
 #include "Bmi.h"
 #include "Color.h"
 
@@ -30,7 +31,7 @@ public:
     QLabel* Label6;
     TLEDDisplay* LEDDisplay1;
     QPushButton* Button4;
-    QLabel* Label7;
+    TMessageLabel* Label7;
     TGroupBox* GroupBox1;
     QLabel* Label9;
     QLabel* Label12;

@@ -31,6 +31,7 @@ TForm2::TForm2(QWidget* parent)
 {
     // The help keeps its own colour whatever the user chose for the main window.
     SetUpWindow(this, "Form2", QStringLiteral("Pomoc"), 422, 149, ToQColor(clMainDefault));
+    KeepTextReadable(this);
 
     Label1 = NewLabel(this, "Label1", QStringLiteral("Co je to BMI?"), 16, 8, CellHeightFont(16, true));
     Label2 = NewLabel(this, "Label2",

@@ -37,9 +37,11 @@ TForm3::TForm3(QWidget* parent)
                           | Qt::MSWindowsFixedSizeDialogHint)
 {
     SetUpWindow(this, "Form3", QStringLiteral("O Programu"), 276, 195, ToQColor(clTableDefault));
+    KeepTextReadable(this);
 
     // The picture is drawn when the window is first shown (showEvent).
     Image1 = Place(new QLabel(this), "Image1", 5, 5, 32, 32);
+    Image1->setAccessibleName(QStringLiteral("Ikona programu"));
 
     Label1 = NewLabel(this, "Label1", QStringLiteral("Quoralix"), 88, 1);
     FitLabelInCell(Label1, 60, true, width() - 4);

@@ -1,5 +1,6 @@
 #include "Unit4.h"
 
+#include "Accessibility.h"
 #include "Colors.h"
 #include "Controls.h"
 #include "FileRegistry.h"
@@ -60,6 +61,18 @@ TNastaveni::TNastaveni(TColor mainColor, TColor tableColor, QWidget* parent)
 
     Button3 = NewButton(this, "Button3", QStringLiteral("OK"), 140, 220, 75, 25);
     Button4 = NewButton(this, "Button4", QStringLiteral("Storno"), 220, 220, 75, 25);
+
+    // The pages are named like their tabs; each swatch by the label beside
+    // it. The two "Změnit" buttons say which colour they change, and no name
+    // ends in the space of a caption.
+    TabSheet1->setAccessibleName(PageControl1->tabText(pgColors));
+    TabSheet2->setAccessibleName(PageControl1->tabText(pgFiles));
+    NameAfterLabel(Label1, Shape1);
+    NameAfterLabel(Label2, Shape2);
+    Button1->setAccessibleName(QStringLiteral("Změnit primární barvu"));
+    Button2->setAccessibleName(QStringLiteral("Změnit sekundární barvu"));
+    ListBox1->setAccessibleName(QStringLiteral("Asociované soubory"));
+    BitBtn1->setAccessibleName(BitBtn1->text().trimmed());
 
     connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));

@@ -1,5 +1,6 @@
 #include "Unit6.h"
 
+#include "Accessibility.h"
 #include "Colors.h"
 #include "Controls.h"
 #include "FileRegistry.h"
@@ -32,6 +33,8 @@ TCreateUser::TCreateUser(QWidget* parent)
     DateTimePicker1 = Place(new QDateEdit(QDate::currentDate(), GroupBox1), "DateTimePicker1", 95, 70, 106, 21);
     DateTimePicker1->setCalendarPopup(false);
     DateTimePicker1->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+    NameAfterLabel(Label1, Edit1);
+    NameAfterLabel(Label3, DateTimePicker1);
 
     BitBtn1 = NewButton(this, "BitBtn1", QStringLiteral("Vytvořit soubor"), 10, 150, 136, 25);
     SetIconWhenShown(BitBtn1, [this] { return style()->standardIcon(QStyle::SP_DialogYesButton); });

@@ -37,6 +37,7 @@ TProhlizec::TProhlizec(QWidget* parent)
     Memo1 = Place(new TViewerMemo(this), "Memo1", 0, 0, 406, 216);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setUndoRedoEnabled(false);
+    Memo1->setAccessibleName(QStringLiteral("Obsah souboru"));
     // Any change to the box, by the user or by the program, leaves it no
     // longer showing the file as read; Show() marks it whole again.
     connect(Memo1->document(), &QTextDocument::contentsChanged, this, [this] { m_shownIntact = false; });

@@ -1,5 +1,6 @@
 #include "Unit8.h"
 
+#include "Accessibility.h"
 #include "Colors.h"
 #include "Controls.h"
 #include "History.h"
@@ -85,13 +86,14 @@ TVyvoj::TVyvoj(QWidget* parent) : QWidget(parent, Qt::Window)
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setMinimumContentsLength(16);
     ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    Label1->setBuddy(ComboBox1);
+    NameAfterLabel(Label1, ComboBox1);
     Label2 = SummaryLabel(this, "Label2");
     Label2->setFont(PixelFont(14, true));
 
     Chart1 = new TBmiChart(this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setFont(PixelFont(11));
+    Chart1->setAccessibleName(QStringLiteral("Graf vývoje BMI"));
 
     Label3 = SummaryLabel(this, "Label3");
     Label3->setFont(PixelFont(12, true));
@@ -99,7 +101,8 @@ TVyvoj::TVyvoj(QWidget* parent) : QWidget(parent, Qt::Window)
     Label5 = SummaryLabel(this, "Label5");
     Label6 = SummaryLabel(this, "Label6");
     Label7 = SummaryLabel(this, "Label7");
-    SetTextColor(Label7, QColor(150, 40, 0));
+    // Dark red where it reads on the window's colour.
+    KeepTextReadable(Label7, QColor(150, 40, 0));
 
     Button1 = new QPushButton(QStringLiteral("Uložit PDF…"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
