@@ -27,12 +27,6 @@ void NotifyAccessibility(QAccessibleEvent& event);
 // it never does on the offscreen platform the tests run on.
 void SetAccessibilityHook(std::function<void(QAccessibleEvent&)> hook);
 
-// The accessible interfaces of the program's own widgets: the seven-segment
-// display (its value as text and as a number), the colour swatches (their
-// colour) and the message line (a notification). Their constructors call
-// this; the first call installs them.
-void InstallAccessibleInterfaces();
-
 // The line that tells the band's message. A screen reader announces each
 // message as it is shown, the same one again included, as a notification
 // appearing; an empty line is no notification and is not shown to it.

@@ -2,11 +2,42 @@
 
 #include "Accessibility.h"
 #include "Colors.h"
+#include "QtColor.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 
-TShape::TShape(QWidget* parent) : QFrame(parent) { InstallAccessibleInterfaces(); }
+namespace {
+
+// A swatch is a picture of a colour, named by the label beside it; its
+// colour is told as #RRGGBB.
+class TShapeAccessible : public QAccessibleWidget {
+public:
+    explicit TShapeAccessible(TShape* shape) : QAccessibleWidget(shape, QAccessible::Graphic) { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value || t == QAccessible::Description)
+            return ToQColor(static_cast<const TShape*>(object())->Brush()).name().toUpper();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* ShapeInterface(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(TShape::staticMetaObject.className()))
+        return new TShapeAccessible(static_cast<TShape*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+TShape::TShape(QWidget* parent) : QFrame(parent)
+{
+    // The toolkit ignores a factory installed twice.
+    QAccessible::installFactory(ShapeInterface);
+}
 
 void TShape::SetBrush(TColor color)
 {
