@@ -110,6 +110,7 @@ private slots:
     void followsPaletteChanges();
     void highlightKeepsBandColours();
     void historyNoteStaysReadable();
+    void editBoxesStayReadable();
 
 private:
     std::unique_ptr<TTestEnvironment> env;
@@ -292,6 +293,37 @@ void TestContrast::historyNoteStaysReadable()
     QVERIFY(Vyvoj);
     QCOMPARE(ColourBehind(Vyvoj->Label7), QColor(0x35, 0x35, 0x35));
     QCOMPARE(Unreadable({Vyvoj->Label7}), QStringList());
+}
+
+// The height box starts white and a box with the focus takes the tool-tip
+// colour: under a dark palette the typed text turns dark on both, under a
+// light one it keeps the system text colour.
+void TestContrast::editBoxesStayReadable()
+{
+    for (const bool dark : {true, false}) {
+        QApplication::setPalette(dark ? DarkPalette() : lightPalette);
+        env->CreateWindows();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QVERIFY(Activate(Form1));
+        const auto check = [&](TEnhancedEdit* box, const char* when) {
+            const QColor text = box->palette().color(QPalette::Text);
+            const QColor base = box->palette().color(QPalette::Base);
+            const QString what = box->objectName() + " " + when + (dark ? " dark" : " light");
+            QVERIFY2(ContrastRatio(text, base) >= kReadableContrast, qPrintable(what));
+            if (!dark)
+                QVERIFY2(text == QApplication::palette().color(QPalette::Text), qPrintable(what));
+        };
+        check(Form1->Edit1, "at start");
+        Form1->Edit1->setFocus();
+        QVERIFY(QTest::qWaitFor([] { return Form1->Edit1->hasFocus(); }));
+        check(Form1->Edit1, "focused");
+        Form1->Edit2->setFocus();
+        QVERIFY(QTest::qWaitFor([] { return Form1->Edit2->hasFocus(); }));
+        check(Form1->Edit1, "left");
+        check(Form1->Edit2, "focused");
+        env->DestroyWindows();
+    }
 }
 
 QTEST_MAIN(TestContrast)

@@ -1,5 +1,6 @@
 #include "EnhancedEdit.h"
 
+#include "Colors.h"
 #include "QtColor.h"
 
 #include <QAction>
@@ -47,9 +48,22 @@ TColor TEnhancedEdit::Color() const
 
 void TEnhancedEdit::SetColor(TColor color)
 {
+    // The typed text stays readable on the colour: the desktop's text colour
+    // where it contrasts with it, otherwise black or white (a dark theme's
+    // white text on the box's first white, or on the light tool-tip colour
+    // of a box with the focus).
+    const QColor background = ToQColor(color);
     QPalette p = palette();
-    p.setColor(QPalette::Base, ToQColor(color));
+    p.setColor(QPalette::Base, background);
+    p.setColor(QPalette::Text, ReadableTextColor(background, QApplication::palette(this).color(QPalette::Text)));
     setPalette(p);
+}
+
+void TEnhancedEdit::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        SetColor(Color());
+    QLineEdit::changeEvent(event);
 }
 
 std::optional<QChar> TEnhancedEdit::TypedCharacter(const QKeyEvent& event)
