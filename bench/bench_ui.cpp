@@ -169,6 +169,7 @@ int main(int argc, char** argv)
     SetSettingsFilePathOverride(SetupRegistryPath());
     CreateApplicationWindows();
     // As the user meets them: the dialog on its file tab, the viewer beside it.
+    Nastaveni->EnsureBuilt();
     Nastaveni->PageControl1->setCurrentIndex(1);
     Nastaveni->show();
     Nastaveni->FormActivate();

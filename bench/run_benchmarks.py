@@ -246,16 +246,15 @@ def main():
     rows = []  # (figure, goal, ratios)
     notes = []
 
-    # Start-up: the program's start-up code, the same with the main window
-    # alone, the window with one line of text and the empty window, launch
-    # after launch; each ends its process at its window's first paint.
+    # Start-up: the program's start-up code, the window with one line of text
+    # and the empty window, launch after launch; each ends its process at its
+    # window's first paint.
     program = os.path.join(bench_dir, "startup_quoralix")
-    main_only = os.path.join(bench_dir, "startup_mainwindow")
     text_window = os.path.join(bench_dir, "startup_bare_text")
     empty_window = os.path.join(bench_dir, "startup_bare")
     quoralix = os.path.join(os.path.abspath(args.build_dir), "quoralix")
     # The programs read their settings file beside their executable.
-    for path in (program, main_only, quoralix):
+    for path in (program, quoralix):
         write_startup_settings(path + ".ini")
     with tempfile.TemporaryDirectory() as work:
         runtime = os.path.join(work, "runtime")
@@ -280,12 +279,11 @@ def main():
                 sys.exit(f"unknown platform {platform}")
             goal = STARTUP_GOAL if platform == STARTUP_GOAL_PLATFORM else None
             try:
-                paths = [text_window, empty_window, program, main_only]
+                paths = [text_window, empty_window, program]
                 measure = lambda path: launch(path, env, work)
                 for path in paths:  # warms the page cache
                     measure(path)
-                ratios = {key: [] for key in ("time", "memory", "cpu", "time_empty", "memory_empty", "time_main",
-                                              "memory_main", "cpu_main")}
+                ratios = {key: [] for key in ("time", "memory", "cpu", "time_empty", "memory_empty")}
                 for _ in range(args.runs):
                     m = interleaved(measure, paths, args.launches)
                     ratios["time"].append(m[program][0] / m[text_window][0])
@@ -293,9 +291,6 @@ def main():
                     ratios["cpu"].append(m[program][2] / m[text_window][2])
                     ratios["time_empty"].append(m[program][0] / m[empty_window][0])
                     ratios["memory_empty"].append(m[program][1] / m[empty_window][1])
-                    ratios["time_main"].append(m[main_only][0] / m[text_window][0])
-                    ratios["memory_main"].append(m[main_only][1] / m[text_window][1])
-                    ratios["cpu_main"].append(m[main_only][2] / m[text_window][2])
                 prefix = f"Start-up, {platform}:"
                 rows.append((f"{prefix} time to first paint vs window with one line of text", goal, ratios["time"]))
                 rows.append((f"{prefix} peak resident memory vs window with one line of text", goal,
@@ -304,14 +299,8 @@ def main():
                              ratios["cpu"]))
                 rows.append((f"{prefix} time to first paint vs empty window", None, ratios["time_empty"]))
                 rows.append((f"{prefix} peak resident memory vs empty window", None, ratios["memory_empty"]))
-                rows.append((f"{prefix} main window alone, time vs window with one line of text", None,
-                             ratios["time_main"]))
-                rows.append((f"{prefix} main window alone, memory vs window with one line of text", None,
-                             ratios["memory_main"]))
-                rows.append((f"{prefix} main window alone, processor time vs window with one line of text", None,
-                             ratios["cpu_main"]))
                 notes.append(f"start-up {platform} (last run, medians): program {fmt(m[program])}, "
-                             f"main window alone {fmt(m[main_only])}, one line of text {fmt(m[text_window])}, "
+                             f"one line of text {fmt(m[text_window])}, "
                              f"empty window {fmt(m[empty_window])}")
 
                 if platform == "xvfb" and not args.no_peers:

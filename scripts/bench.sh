@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 ./scripts/deps.sh libbenchmark-dev xvfb python3 python3-xlib speedcrunch galculator
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQUORALIX_BUILD_BENCHMARKS=ON -DQUORALIX_BUILD_TESTS=OFF -DQUORALIX_WERROR=ON >/dev/null
-cmake --build build/bench --target quoralix startup_quoralix startup_mainwindow startup_bare startup_bare_text \
+cmake --build build/bench --target quoralix startup_quoralix startup_bare startup_bare_text \
   bench_core bench_storage bench_ui viewer_memory
 # Debian's python3, which has python3-xlib, whatever else comes first on PATH.
 exec /usr/bin/python3 bench/run_benchmarks.py build/bench "$@"

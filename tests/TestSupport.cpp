@@ -5,6 +5,9 @@
 #include "EnhancedEdit.h"
 #include "SettingsPath.h"
 #include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit7.h"
 #include "Unit4.h"
 #include "Unit5.h"
 #include "Unit6.h"
@@ -139,6 +142,16 @@ void TTestEnvironment::CreateWindows()
 {
     CreateApplicationWindows();
     m_windows = true;
+}
+
+void TTestEnvironment::BuildWindows()
+{
+    Form2->EnsureBuilt();
+    Form3->EnsureBuilt();
+    Nastaveni->EnsureBuilt();
+    UserWindow->EnsureBuilt();
+    CreateUser->EnsureBuilt();
+    Prohlizec->EnsureBuilt();
 }
 
 void TTestEnvironment::DestroyWindows()

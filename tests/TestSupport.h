@@ -46,6 +46,9 @@ public:
     // Creates the program's windows in start-up order, reading this settings file.
     void CreateWindows();
     void DestroyWindows();
+    // Makes the controls of every secondary window, as the first showing of
+    // each would, for tests that look at windows they never show.
+    void BuildWindows();
 
 private:
     TScratchDir m_dir;

@@ -115,6 +115,7 @@ void TestAccessibility::init()
 {
     env = std::make_unique<TTestEnvironment>();
     env->CreateWindows();
+    env->BuildWindows();
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     Form1->Vyvoj1Click();

@@ -212,6 +212,7 @@ void TestContrast::windows()
     if (dark)
         QApplication::setPalette(DarkPalette());
     env->CreateWindows();
+    env->BuildWindows();
     Form1->ApplyColors(mainColour, tableColour);
     Compute("180", "1"); // a value without a band: the table stays unlit
     Form1->Edit1->setText(QStringLiteral("181")); // and the reset has run
@@ -229,6 +230,7 @@ void TestContrast::windows()
 void TestContrast::followsPaletteChanges()
 {
     env->CreateWindows();
+    env->BuildWindows();
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     const QList<QWidget*> texts = TextOnProgramBackgrounds();

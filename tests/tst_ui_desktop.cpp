@@ -361,6 +361,7 @@ void TestDesktop::guideOpensFromHelpWindow()
 {
     QVERIFY(QFile::copy(QStringLiteral(QUORALIX_GUIDE_PATH), GuideBesideTests()));
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    Form2->EnsureBuilt();
     const QString text = Form2->Label7->text();
     const QFont font = Form2->Label7->font();
 

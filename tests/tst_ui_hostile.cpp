@@ -340,6 +340,7 @@ void TestHostile::viewerOnAFolder()
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     OpenSettings(&TForm1::Nastavenprogramu1Click, [this] {
+        Prohlizec->EnsureBuilt();
         Prohlizec->Memo1->setPlainText(QStringLiteral("stale"));
         QTest::mouseClick(Nastaveni->BitBtn1, Qt::LeftButton);
         QVERIFY(Activate(Prohlizec));
@@ -612,6 +613,7 @@ void TestHostile::settingsFileThatIsNoPlainFile()
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     // A registry that is there reads as usual; the others read as missing.
     QCOMPARE(Form1->Color(), TColor(obstacle == "lock" ? 255 : clMainDefault));
+    Nastaveni->EnsureBuilt(); // the list as read at start-up
     QCOMPARE(Nastaveni->ListBox1->count(), obstacle == "lock" ? 1 : 0);
 
     OpenSettings(&TForm1::Button3Click, [] {

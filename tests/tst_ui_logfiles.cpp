@@ -280,6 +280,7 @@ void TestLogFileWindows::viewerWithoutReadableFile()
 {
     env->WriteBytes(env->SettingsPath(), "[Soubory]\r\nsmazany.log=A A\r\n");
     OpenSettings(&TForm1::Nastavenprogramu1Click, [this] {
+        Prohlizec->EnsureBuilt();
         Prohlizec->Memo1->setPlainText(QStringLiteral("stale"));
         QTest::mouseClick(Nastaveni->BitBtn1, Qt::LeftButton);
         QVERIFY(Activate(Prohlizec));
@@ -475,6 +476,7 @@ void TestLogFileWindows::colourChangeStoredAndRestored()
     env->DestroyWindows();
     env->CreateWindows();
     QCOMPARE(Form1->GroupBoxColor(), TColor(0xFF0000));
+    Nastaveni->EnsureBuilt(); // the swatches as the program started
     QCOMPARE(Nastaveni->Shape2->Brush(), TColor(0xFF0000));
 }
 

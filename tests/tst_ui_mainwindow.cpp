@@ -368,6 +368,7 @@ void TestMainWindow::uncaughtFailureShownAndWindowUsable()
 void TestMainWindow::textsFitTheirWindows()
 {
     Compute("150", "100"); // the longest message
+    env->BuildWindows();
     UserWindow->FormActivate();
     const QList<QWidget*> windows{Form1, Form2, Form3, Nastaveni, UserWindow, CreateUser, Prohlizec};
     for (QWidget* window : windows) {
@@ -394,6 +395,7 @@ void TestMainWindow::textsFitTheirWindows()
 // line fits (which the test above checks).
 void TestMainWindow::linesOfAParagraphShareASize()
 {
+    env->BuildWindows();
     const QList<QList<QLabel*>> paragraphs{{Form2->Label2, Form2->Label3, Form2->Label4, Form2->Label5, Form2->Label6},
                                            {Form3->Label5, Form3->Label6}};
     for (const QList<QLabel*>& lines : paragraphs) {
@@ -446,6 +448,7 @@ void TestMainWindow::storedColoursShownExactly()
     QVERIFY(checked > 1000);
     QCOMPARE(FromQColor(Form1->grab().toImage().pixelColor(2, 2)), TColor(main));
 
+    Nastaveni->EnsureBuilt();
     Nastaveni->Shape1->SetBrush(main);
     Nastaveni->Shape2->SetBrush(table);
     for (auto [shape, colour] : {std::pair{Nastaveni->Shape1, main}, std::pair{Nastaveni->Shape2, table}}) {

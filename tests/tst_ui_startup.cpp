@@ -8,10 +8,25 @@
 
 #include "Application.h"
 #include "Color.h"
+#include "Shape.h"
 #include "Unit1.h"
+#include "Unit2.h"
 #include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+#include "Unit7.h"
 
+#include <QApplication>
+#include <QDate>
+#include <QDateEdit>
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -48,6 +63,8 @@ private slots:
     void loadsNoPictureSupport();
     void coloursFromSettings_data();
     void coloursFromSettings();
+    void secondaryWindowsMadeOnFirstShow();
+    void whatTheWindowsStartWithIsKept();
 
 private:
     std::unique_ptr<TTestEnvironment> env;
@@ -108,6 +125,57 @@ void TestStartUp::coloursFromSettings()
     env->CreateWindows();
     QCOMPARE(Form1->Color(), TColor(main));
     QCOMPARE(Form1->GroupBoxColor(), TColor(table));
+}
+
+// The program starts with the main window's controls only; each other
+// window makes its own when it is first shown.
+void TestStartUp::secondaryWindowsMadeOnFirstShow()
+{
+    env->CreateWindows();
+    QVERIFY(!Form2->IsBuilt() && !Form3->IsBuilt() && !Nastaveni->IsBuilt() && !UserWindow->IsBuilt()
+            && !CreateUser->IsBuilt() && !Prohlizec->IsBuilt());
+    QVERIFY(Form1->findChildren<QWidget*>().size() > 20);
+    const QList<QWidget*> inside = Nastaveni->findChildren<QWidget*>();
+    QVERIFY(std::all_of(inside.begin(), inside.end(), [](QWidget* w) { return w->window() != Nastaveni; }));
+
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            QVERIFY(Form2->IsBuilt() && Form2->Label1->isVisible());
+            modal->close();
+        }
+    });
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton); // "Pomoc"
+    QCOMPARE(opened, QStringLiteral("Form2"));
+    QVERIFY(!Nastaveni->IsBuilt());
+}
+
+// What a window is given when the program starts holds whenever its
+// controls are made: the settings dialog's swatches and list are the
+// main window's colours and the registry as they were at start-up, its
+// first page is "Export", and the new-file dialog's date is the day the
+// program started. The settings file changing meanwhile changes none of it.
+void TestStartUp::whatTheWindowsStartWithIsKept()
+{
+    env->WriteBytes(env->SettingsPath(), "[Hlavni formular]\r\nPrimarni barva=255\r\nSekundarni barva=65280\r\n"
+                                         "[Soubory]\r\na.log=A\r\nb.log=B\r\n");
+    const QDate before = QDate::currentDate();
+    env->CreateWindows();
+    const QDate after = QDate::currentDate();
+    env->WriteBytes(env->SettingsPath(), "[Hlavni formular]\r\nPrimarni barva=0\r\n[Soubory]\r\nc.log=C\r\n");
+
+    Nastaveni->EnsureBuilt();
+    QCOMPARE(Nastaveni->Shape1->Brush(), TColor(255));
+    QCOMPARE(Nastaveni->Shape2->Brush(), TColor(65280));
+    QCOMPARE(Items(Nastaveni->ListBox1), (QStringList{"a.log", "b.log"}));
+    QCOMPARE(Nastaveni->PageControl1->currentIndex(), int(TNastaveni::pgFiles));
+    QVERIFY(Nastaveni->BitBtn1->isEnabled() && Nastaveni->BitBtn2->isEnabled());
+
+    CreateUser->EnsureBuilt();
+    if (before != after)
+        QSKIP("the program started over midnight");
+    QCOMPARE(CreateUser->DateTimePicker1->date(), before);
 }
 
 QTEST_MAIN(TestStartUp)

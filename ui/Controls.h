@@ -66,6 +66,40 @@ QLineEdit* NewLabeledEdit(QWidget* parent, const char* name, const QString& capt
 // window itself handles the activation; a failure is shown, not thrown.
 void OnActivation(QWidget* window, std::function<void()> handler);
 
+// A window whose controls are made when it is first shown, or first needed,
+// not when the program starts: most runs never open most windows, and
+// making their controls is most of what they cost. What must hold from the
+// start (the colours a dialog starts with, a date) the window keeps until
+// then.
+template <typename Window>
+class TBuiltOnFirstShow : public Window {
+public:
+    using Window::Window;
+
+    // Makes the controls now, if they are not made yet.
+    void EnsureBuilt()
+    {
+        if (m_built)
+            return;
+        m_built = true;
+        Build();
+    }
+    bool IsBuilt() const { return m_built; }
+
+    void setVisible(bool visible) override
+    {
+        if (visible)
+            EnsureBuilt();
+        Window::setVisible(visible);
+    }
+
+protected:
+    virtual void Build() = 0;
+
+private:
+    bool m_built = false;
+};
+
 // A group box whose inside shows its background colour exactly: the style
 // draws the frame and the title, but the shading some styles lay over the
 // inside would turn a colour the user chose into a slightly different one.

@@ -27,11 +27,15 @@ QStringList GuideCandidates(const QString& programDir)
 }
 
 TForm2::TForm2(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | kFixedFrame)
+    : TBuiltOnFirstShow(parent, Qt::Dialog | kFixedFrame)
 {
     // The help keeps its own colour whatever the user chose for the main window.
     SetUpWindow(this, "Form2", QStringLiteral("Pomoc"), 422, 149, ToQColor(clMainDefault));
     KeepTextReadable(this);
+}
+
+void TForm2::Build()
+{
 
     Label1 = NewLabel(this, "Label1", QStringLiteral("Co je to BMI?"), 16, 8, CellHeightFont(16, true));
     Label2 = NewLabel(this, "Label2",

@@ -1,28 +1,31 @@
 #pragma once
 
+#include "Controls.h"
+
 #include <QDialog>
 #include <QStringList>
 
 class QLabel;
 
 // The help window: what BMI is, and the line that opens the user guide.
-class TForm2 : public QDialog {
+class TForm2 : public TBuiltOnFirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label7;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
 
     // Opens the user guide with the desktop's program for it.
     void Label7Click();
 
 protected:
+    void Build() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

@@ -33,11 +33,15 @@ QIcon ApplicationIcon()
 }
 
 TForm3::TForm3(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
+    : TBuiltOnFirstShow(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                                    | Qt::MSWindowsFixedSizeDialogHint)
 {
     SetUpWindow(this, "Form3", QStringLiteral("O Programu"), 276, 195, ToQColor(clTableDefault));
     KeepTextReadable(this);
+}
+
+void TForm3::Build()
+{
 
     // The picture is drawn when the window is first shown (showEvent).
     Image1 = Place(new QLabel(this), "Image1", 5, 5, 32, 32);

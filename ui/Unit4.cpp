@@ -27,9 +27,17 @@
 TNastaveni* Nastaveni = nullptr;
 
 TNastaveni::TNastaveni(TColor mainColor, TColor tableColor, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | kFixedFrame), m_mainColor(mainColor), m_tableColor(tableColor)
+    : TBuiltOnFirstShow(parent, Qt::Dialog | kFixedFrame),
+      m_mainColor(mainColor),
+      m_tableColor(tableColor),
+      m_namesAtStart(TSettings().LogFileNames())
 {
     SetUpWindow(this, "Nastaveni", QStringLiteral("Nastavení programu"), 310, 252, SystemButtonFaceColor());
+    OnActivation(this, [this] { FormActivate(); });
+}
+
+void TNastaveni::Build()
+{
 
     PageControl1 = Place(new QTabWidget(this), "PageControl1", 5, 5, 301, 206);
     TabSheet1 = new QWidget;
@@ -84,18 +92,20 @@ TNastaveni::TNastaveni(TColor mainColor, TColor tableColor, QWidget* parent)
     connect(BitBtn2, &QPushButton::clicked, this, Guarded([this] { BitBtn2Click(); }));
     connect(CheckBox1, &QCheckBox::toggled, this, Guarded([this] { CheckBox1Click(); }));
 
-    OnActivation(this, [this] { FormActivate(); });
-    RunGuarded([=, this] { FormCreate(mainColor, tableColor); });
+    RunGuarded([this] { FormCreate(); });
 }
 
 int TNastaveni::ExecOnPage(TPage page)
 {
+    EnsureBuilt();
     PageControl1->setCurrentIndex(page);
     return exec();
 }
 
 std::optional<QString> TNastaveni::SelectedFileName() const
 {
+    if (!IsBuilt())
+        return std::nullopt;
     const QListWidgetItem* item = ListBox1->currentItem();
     if (item && item->isSelected())
         return item->text();
@@ -138,17 +148,20 @@ void TNastaveni::AddFileName(const QString& name)
 
 void TNastaveni::FileCreated(const QString& fileName)
 {
+    EnsureBuilt();
     AddFileName(fileName);
     BitBtn1->setEnabled(true);
     BitBtn2->setEnabled(true);
     ListBox1->setCurrentRow(0);
 }
 
-void TNastaveni::FormCreate(TColor mainColor, TColor tableColor)
+void TNastaveni::FormCreate()
 {
-    LoadFileList();
-    Shape1->SetBrush(mainColor);
-    Shape2->SetBrush(tableColor);
+    // What the program started with, whenever the controls are made: the
+    // registry as it was then and the main window's colours.
+    ListBox1->addItems(std::exchange(m_namesAtStart, {}));
+    Shape1->SetBrush(m_mainColor);
+    Shape2->SetBrush(m_tableColor);
 }
 
 void TNastaveni::FormActivate()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Color.h"
+#include "Controls.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <exception>
 #include <optional>
@@ -18,7 +20,7 @@ class TShape;
 
 // The settings dialog: the two window colours on one tab, the log files of
 // the registry on the other.
-class TNastaveni : public QDialog {
+class TNastaveni : public TBuiltOnFirstShow<QDialog> {
     Q_OBJECT
 public:
     // Starts with the main window's two colours in its swatches.
@@ -26,24 +28,24 @@ public:
 
     enum TPage { pgColors = 0, pgFiles = 1 };
 
-    QTabWidget* PageControl1;
-    QWidget* TabSheet1;
-    TShape* Shape1;
-    QLabel* Label1;
-    QPushButton* Button1;
-    TShape* Shape2;
-    QLabel* Label2;
-    QPushButton* Button2;
-    QPushButton* Button5;
-    QWidget* TabSheet2;
-    QGroupBox* GroupBox1;
-    QListWidget* ListBox1;
-    QPushButton* Button6;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
-    QCheckBox* CheckBox1;
-    QPushButton* Button3;
-    QPushButton* Button4;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    TShape* Shape1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    TShape* Shape2 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QPushButton* Button6 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
     // Made on the first colour choice; until then null.
     QColorDialog* ColorDialog1 = nullptr;
 
@@ -59,7 +61,7 @@ public:
     // become possible, and the first entry is selected.
     void FileCreated(const QString& fileName);
 
-    void FormCreate(TColor mainColor, TColor tableColor);
+    void FormCreate();
     void FormActivate();
     void FormClose();
     void Button1Click();
@@ -79,6 +81,7 @@ signals:
     void ColorsApplied(TColor mainColor, TColor tableColor);
 
 protected:
+    void Build() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -93,6 +96,8 @@ private:
     // The colours the main window shows, which "Storno" returns the swatches to.
     TColor m_mainColor;
     TColor m_tableColor;
+    // The registry as the program started, which the list shows once made.
+    QStringList m_namesAtStart;
 };
 
 extern TNastaveni* Nastaveni;

@@ -25,9 +25,14 @@ const QString kPickFile = QStringLiteral("Zde vyberte soubor");
 }
 
 TUserWindow::TUserWindow(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | kFixedFrame)
+    : TBuiltOnFirstShow(parent, Qt::Dialog | kFixedFrame)
 {
     SetUpWindow(this, "UserWindow", QStringLiteral("Uložit výsledek"), 288, 128, SystemButtonFaceColor());
+    OnActivation(this, [this] { FormActivate(); });
+}
+
+void TUserWindow::Build()
+{
 
     Label1 = NewLabel(this, "Label1", QStringLiteral("Hodnota k uložení:"), 0, 10);
     Label2 = Place(new QLabel(QStringLiteral("000,0"), this), "Label2", 95, 0, 81, 37);
@@ -49,7 +54,6 @@ TUserWindow::TUserWindow(QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
     connect(BitBtn1, &QPushButton::clicked, this, Guarded([this] { BitBtn1Click(); }));
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    OnActivation(this, [this] { FormActivate(); });
 }
 
 int TUserWindow::ExecSaving(long double displayedValue)

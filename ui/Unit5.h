@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Controls.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -8,7 +10,7 @@ class QLabel;
 class QPushButton;
 
 // Appends the displayed value to a log file the user picks.
-class TUserWindow : public QDialog {
+class TUserWindow : public TBuiltOnFirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TUserWindow(QWidget* parent = nullptr);
@@ -17,13 +19,13 @@ public:
     // display; each activation shows that value as a log record stores it.
     int ExecSaving(long double displayedValue);
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QGroupBox* GroupBox1;
-    QComboBox* ComboBox1;
-    QPushButton* Button1;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
 
     void FormActivate();
     void Button1Click();
@@ -32,6 +34,9 @@ public:
 signals:
     // A record went into the log file of that name.
     void RecordSaved(const QString& fileName);
+
+protected:
+    void Build() override;
 
 private:
     long double m_displayedValue = 0;

@@ -17,9 +17,13 @@
 TCreateUser* CreateUser = nullptr;
 
 TCreateUser::TCreateUser(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | kFixedFrame)
+    : TBuiltOnFirstShow(parent, Qt::Dialog | kFixedFrame), m_startDate(QDate::currentDate())
 {
     SetUpWindow(this, "CreateUser", QStringLiteral("Vytvořit soubor"), 290, 188, SystemButtonFaceColor());
+}
+
+void TCreateUser::Build()
+{
 
     Label1 = NewLabel(this, "Label1", QStringLiteral("Jméno souboru:"), 10, 15);
     Edit1 = Place(new QLineEdit(this), "Edit1", 95, 10, 121, 21);
@@ -30,7 +34,7 @@ TCreateUser::TCreateUser(QWidget* parent)
     LabeledEdit2 = NewLabeledEdit(GroupBox1, "LabeledEdit2", QStringLiteral("Příjmení:"), 95, 45, &LabeledEdit2Label);
     Label3 = NewLabel(GroupBox1, "Label3", QStringLiteral("Datum narození:"), 15, 75);
     FitLabel(Label3, 93);
-    DateTimePicker1 = Place(new QDateEdit(QDate::currentDate(), GroupBox1), "DateTimePicker1", 95, 70, 106, 21);
+    DateTimePicker1 = Place(new QDateEdit(m_startDate, GroupBox1), "DateTimePicker1", 95, 70, 106, 21);
     DateTimePicker1->setCalendarPopup(false);
     DateTimePicker1->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     NameAfterLabel(Label1, Edit1);

@@ -31,9 +31,14 @@ void TViewerMemo::keyPressEvent(QKeyEvent* event)
 }
 
 TProhlizec::TProhlizec(QWidget* parent)
-    : QWidget(parent, Qt::Window | kFixedFrame)
+    : TBuiltOnFirstShow(parent, Qt::Window | kFixedFrame)
 {
     SetUpWindow(this, "Prohlizec", QStringLiteral("Prohlížení .log souborů"), 407, 217, SystemButtonFaceColor());
+    OnActivation(this, [this] { FormActivate(); });
+}
+
+void TProhlizec::Build()
+{
     Memo1 = Place(new TViewerMemo(this), "Memo1", 0, 0, 406, 216);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setUndoRedoEnabled(false);
@@ -41,7 +46,6 @@ TProhlizec::TProhlizec(QWidget* parent)
     // Any change to the box, by the user or by the program, leaves it no
     // longer showing the file as read; Show() marks it whole again.
     connect(Memo1->document(), &QTextDocument::contentsChanged, this, [this] { m_shownIntact = false; });
-    OnActivation(this, [this] { FormActivate(); });
 }
 
 void TProhlizec::ShowSelected(TSelection selection)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Controls.h"
+
 #include <QByteArray>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -23,7 +25,7 @@ protected:
 };
 
 // Shows the log file selected in the settings dialog, beside it.
-class TProhlizec : public QWidget {
+class TProhlizec : public TBuiltOnFirstShow<QWidget> {
     Q_OBJECT
 public:
     // The name of the selected log file; nothing when no entry is selected.
@@ -35,9 +37,12 @@ public:
     // `selection` names at that moment.
     void ShowSelected(TSelection selection);
 
-    TViewerMemo* Memo1;
+    TViewerMemo* Memo1 = nullptr;
 
     void FormActivate();
+
+protected:
+    void Build() override;
 
 private:
     TSelection m_selection;
