@@ -1,11 +1,15 @@
-// Renders the program's SVG icon to PNG files when the program is built, so
-// that the program itself loads plain pictures and needs no SVG support at
-// run time. Each size is drawn as the toolkit's SVG icon engine draws it:
-// the whole picture scaled to the square, on a transparent ground.
+// Renders the program's SVG icon when the program is built, so that the
+// program needs no SVG support at run time and no decoding either: each size
+// is written as the raw pixels the toolkit paints with (32-bit premultiplied
+// ARGB in this machine's byte order, row after row, nothing else), which the
+// program takes straight from its resources. Each size is drawn as the
+// toolkit's SVG icon engine draws it: the whole picture scaled to the
+// square, on a transparent ground.
 //
 // Usage: quoralix_render_icon <icon.svg> <output folder> <size>...
-// writes <output folder>/quoralix-<size>.png for each size.
+// writes <output folder>/quoralix-<size>.argb for each size.
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -35,15 +39,23 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: not a size\n", argv[i]);
             return 2;
         }
-        const QSize scaled = renderer.defaultSize().scaled(size, size, Qt::KeepAspectRatio);
-        QImage image(scaled, QImage::Format_ARGB32_Premultiplied);
+        // The picture fills the square; a picture that is not square is
+        // centred on it, as the icon engine draws it.
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);
-            renderer.render(&painter);
+            const QSize scaled = renderer.defaultSize().scaled(size, size, Qt::KeepAspectRatio);
+            renderer.render(&painter, QRectF(QPointF((size - scaled.width()) / 2.0, (size - scaled.height()) / 2.0),
+                                             QSizeF(scaled)));
         }
-        const QString path = out.filePath(QStringLiteral("quoralix-%1.png").arg(size));
-        if (!image.save(path, "PNG")) {
+        const QString path = out.filePath(QStringLiteral("quoralix-%1.argb").arg(size));
+        QFile file(path);
+        const qsizetype rowBytes = qsizetype(size) * 4;
+        bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        for (int y = 0; written && y < size; ++y)
+            written = file.write(reinterpret_cast<const char*>(image.constScanLine(y)), rowBytes) == rowBytes;
+        if (!written || !file.flush()) {
             std::fprintf(stderr, "%s: cannot write\n", qPrintable(path));
             return 1;
         }

@@ -4,12 +4,23 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPixmapCache>
+#include <QResource>
 
 QPixmap ReadPng(const QString& path)
 {
     QImageReader reader(path, QByteArrayLiteral("png"));
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
+}
+
+QImage RawImage(const QString& resource, int size)
+{
+    const QResource data(resource);
+    if (!data.isValid() || data.compressionAlgorithm() != QResource::NoCompression
+        || data.size() != qint64(size) * size * 4)
+        return {};
+    // The resource's bytes are the picture's for as long as the program runs.
+    return QImage(data.data(), size, size, size * 4, QImage::Format_ARGB32_Premultiplied);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -8,6 +9,10 @@
 // whole SVG module) to ask each of them, which costs start-up time and
 // memory for pictures the toolkit reads itself.
 QPixmap ReadPng(const QString& path);
+
+// A square picture of the program's own, kept in its resources as raw
+// 32-bit premultiplied ARGB pixels: nothing to decode. Null when missing.
+QImage RawImage(const QString& resource, int size);
 
 // Puts the picture that the toolkit's Fusion style draws group-box frames
 // with into the pixmap cache, read as above, under the key by which the

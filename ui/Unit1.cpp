@@ -67,7 +67,8 @@ TForm1::TForm1(QWidget* parent)
     Button4->setEnabled(false);
     Label7 = new TMessageLabel(this);
     Label7->setObjectName(QStringLiteral("Label7"));
-    Label7->setFont(CellHeightFont(16, true));
+    // Empty until a band is presented, which gives it its font: fitting the
+    // font loads it, and the start need not pay for a message not shown.
     Label7->move(6, 146);
     Label7->adjustSize();
 

@@ -24,11 +24,11 @@ static void InitResources()
 
 QIcon ApplicationIcon()
 {
-    InitResources();
     // Pictures drawn from the SVG when the program is built (ui/CMakeLists.txt).
+    InitResources();
     QIcon icon;
     for (const int size : {16, 32, 64, 128})
-        icon.addPixmap(ReadPng(QStringLiteral(":/icons/quoralix-%1.png").arg(size)));
+        icon.addPixmap(QPixmap::fromImage(RawImage(QStringLiteral(":/icons/quoralix-%1.argb").arg(size), size)));
     return icon;
 }
 
