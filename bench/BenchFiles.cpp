@@ -3,9 +3,11 @@
 #include "Encoding.h"
 #include "LogFile.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -20,7 +22,10 @@ void WriteFileBytes(const QString& path, const QByteArray& bytes, QIODevice::Ope
 
 } // namespace
 
-void WriteBigLogFile(const QString& path, qsizetype records)
+namespace {
+
+// A log file with its header and no records yet.
+void WriteLogHeader(const QString& path)
 {
     // CreateLogFile works in the working directory.
     const QString previous = QDir::currentPath();
@@ -28,6 +33,28 @@ void WriteBigLogFile(const QString& path, qsizetype records)
     QDir::setCurrent(info.absolutePath());
     CreateLogFile(info.fileName(), QStringLiteral("Jiří"), QStringLiteral("Dvořák"));
     QDir::setCurrent(previous);
+}
+
+} // namespace
+
+void WriteDailyLogFile(const QString& path, int days)
+{
+    WriteLogHeader(path);
+    QByteArray body;
+    const QDate today = QDate::currentDate();
+    for (int i = days - 1; i >= 0; --i) {
+        const QDate date = today.addDays(-i);
+        // A slow wave through the bands with a little day-to-day noise.
+        const int tenths = 240 + static_cast<int>(60.0 * std::sin(i / 200.0)) + static_cast<int>((i * 7919) % 9) - 4;
+        body += date.toString(QStringLiteral("'Datum mereni: 'd.M.yyyy' Namerena hodnota BMI: '")).toLatin1()
+                + QByteArray::number(tenths / 10) + ',' + QByteArray::number(tenths % 10) + "\r\n";
+    }
+    WriteFileBytes(path, body, QIODevice::Append);
+}
+
+void WriteBigLogFile(const QString& path, qsizetype records)
+{
+    WriteLogHeader(path);
 
     QByteArray body;
     body.reserve(records * 52);

@@ -11,6 +11,10 @@
 // of changing dates and values, at `path`.
 void WriteBigLogFile(const QString& path, qsizetype records);
 
+// A log file of one record a day for `days` days ending today, each date
+// in d.M.yyyy, values wandering within the bands.
+void WriteDailyLogFile(const QString& path, int days);
+
 // A settings file with the two colours, the sorting option and a registry of
 // `files` log files, at `path`.
 void WriteRegistry(const QString& path, int files);

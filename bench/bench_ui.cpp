@@ -1,5 +1,6 @@
 // The windows at the sizes years of use bring: the log viewer showing a long
-// file, and the settings dialog activated over a large registry.
+// file, the history window over ten years of daily records, and the settings
+// dialog activated over a large registry.
 #include "Application.h"
 #include "BenchFiles.h"
 #include "LogFile.h"
@@ -7,7 +8,10 @@
 #include "Settings.h"
 #include "SettingsPath.h"
 #include "Unit4.h"
+#include "HistoryChart.h"
+#include "Unit1.h"
 #include "Unit7.h"
+#include "Unit8.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +30,8 @@ namespace {
 
 constexpr qsizetype kRecordLines = 1'000'000;
 const QString kBigLog = QStringLiteral("velky.log");
+const QString kDailyLog = QStringLiteral("denni.log");
+constexpr int kDailyRecords = 3650;
 
 QTemporaryDir* g_dir = nullptr;
 qsizetype g_lineCount = 0;
@@ -36,6 +42,7 @@ QString RegistryPath(int files, bool sorted)
     return PathIn(QStringLiteral("registr%1%2.ini").arg(files).arg(sorted ? "-serazeny" : ""));
 }
 QString ViewerRegistryPath() { return PathIn(QStringLiteral("prohlizec.ini")); }
+QString DailyRegistryPath() { return PathIn(QStringLiteral("denni.ini")); }
 // Registers only a short log, so that showing the windows costs little.
 QString SetupRegistryPath() { return PathIn(QStringLiteral("uvod.ini")); }
 
@@ -104,6 +111,40 @@ void Viewer_ReadAndDecode(benchmark::State& state)
     }
 }
 
+// The history window opened on ten years of daily records (made, shown,
+// the file read and the chart painted) against the viewer's first showing
+// of the same file.
+
+void History_Open(benchmark::State& state)
+{
+    SetSettingsFilePathOverride(DailyRegistryPath());
+    for (auto _ : state) {
+        auto* window = new TVyvoj(Form1);
+        window->show();
+        window->FormActivate();
+        window->repaint();
+        state.PauseTiming();
+        if (window->Chart1->History().points.size() != kDailyRecords)
+            state.SkipWithError("the chart does not show every record");
+        delete window;
+        state.ResumeTiming();
+    }
+}
+
+void History_ViewerOnTheSameFile(benchmark::State& state)
+{
+    SetSettingsFilePathOverride(DailyRegistryPath());
+    Nastaveni->FormActivate(); // selects the one registered file
+    for (auto _ : state) {
+        state.PauseTiming();
+        Prohlizec->Memo1->clear();
+        state.ResumeTiming();
+        Prohlizec->FormActivate();
+        Prohlizec->Memo1->viewport()->repaint();
+    }
+    Prohlizec->Memo1->clear();
+}
+
 // The settings dialog's activation reads the registry and refills its list,
 // in the order of the file or, with sorting on, alphabetical.
 
@@ -130,6 +171,8 @@ BENCHMARK(Viewer_Prohlizec)->UseRealTime()->Unit(benchmark::kMillisecond)->Repet
 BENCHMARK(Viewer_BarePlainTextEdit)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(1);
 BENCHMARK(Viewer_Reactivation)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Viewer_ReadAndDecode)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(History_Open)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(History_ViewerOnTheSameFile)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Registry_Activation)->Arg(10000)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Registry_ActivationSorted)->Arg(10000)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -164,6 +207,8 @@ int main(int argc, char** argv)
         TSettings(RegistryPath(files, true)).SetAlphabeticalSorting(true);
     }
     TSettings(ViewerRegistryPath()).RegisterLogFile(kBigLog, QStringLiteral("Jiří"), QStringLiteral("Dvořák"));
+    WriteDailyLogFile(PathIn(kDailyLog), kDailyRecords);
+    TSettings(DailyRegistryPath()).RegisterLogFile(kDailyLog, QStringLiteral("Jiří"), QStringLiteral("Dvořák"));
     WriteBigLogFile(PathIn(QStringLiteral("maly.log")), 3);
     TSettings(SetupRegistryPath()).RegisterLogFile(QStringLiteral("maly.log"), QString(), QString());
     SetSettingsFilePathOverride(SetupRegistryPath());

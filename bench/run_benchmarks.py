@@ -36,6 +36,8 @@ GOOGLE_FIGURES = [
      "bench_ui", "Viewer_Prohlizec/repeats:1/real_time", "Viewer_BarePlainTextEdit/repeats:1/real_time", "cpu"),
     ("Log viewer, re-activation with that file unchanged vs reading + decoding it", 1.5,
      "bench_ui", "Viewer_Reactivation/real_time", "Viewer_ReadAndDecode/real_time", "cpu"),
+    ("History window opened on 10 years of daily records vs the log viewer's first showing of that file", 1.5,
+     "bench_ui", "History_Open/real_time", "History_ViewerOnTheSameFile/real_time", "cpu"),
     ("Registry 10,000 vs 1,000 files: listing", 12.0,
      "bench_storage", "Registry_List/10000/real_time", "Registry_List/1000/real_time", "cpu"),
     ("Registry 10,000 vs 1,000 files: adding", 12.0,
