@@ -3,13 +3,13 @@
 // dialog activated over a large registry.
 #include "Application.h"
 #include "BenchFiles.h"
+#include "HistoryChart.h"
 #include "LogFile.h"
 #include "Messages.h"
 #include "Settings.h"
 #include "SettingsPath.h"
-#include "Unit4.h"
-#include "HistoryChart.h"
 #include "Unit1.h"
+#include "Unit4.h"
 #include "Unit7.h"
 #include "Unit8.h"
 
