@@ -109,7 +109,6 @@ private slots:
 
     void toolkitTranslationChosen_data();
     void toolkitTranslationChosen();
-    void startUpSpeaksCzech();
     void toolkitTextsInCzech_data();
     void toolkitTextsInCzech();
     void messageBoxesKeepEnglish_data();
@@ -130,14 +129,35 @@ private:
     TUrlRecorder recorder;
 };
 
+// The program as main() starts it for a user whose locale is Czech (see
+// main() below): the toolkit's own texts come in Czech.
+class TestCzechStartUp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUpSpeaksCzech();
+};
+
+void TestCzechStartUp::startUpSpeaksCzech()
+{
+    TTestEnvironment env;
+    StartApplication();
+    QVERIFY(Form1 && Form1->isVisible());
+    QCOMPARE(QCoreApplication::translate("QColorDialog", "Select Color"), QStringLiteral("Vybrat barvu"));
+    // The translation belongs to the application; take it away again.
+    const QList<QTranslator*> installed = qApp->findChildren<QTranslator*>();
+    QCOMPARE(installed.size(), 1);
+    delete installed.front();
+    DestroyApplicationWindows();
+    QCOMPARE(QCoreApplication::translate("QColorDialog", "Select Color"), QStringLiteral("Select Color"));
+}
+
 void TestDesktop::init()
 {
     env = std::make_unique<TTestEnvironment>();
-    if (QByteArray(QTest::currentTestFunction()) != "startUpSpeaksCzech") {
-        env->CreateWindows();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    }
+    env->CreateWindows();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
     QFile::remove(GuideBesideTests());
 }
 
@@ -179,20 +199,6 @@ void TestDesktop::toolkitTranslationChosen()
     QCOMPARE(translator != nullptr, installed);
     const QString title = QCoreApplication::translate("QColorDialog", "Select Color");
     QCOMPARE(title == QStringLiteral("Select Color"), !installed);
-}
-
-// The program as started for a user whose locale is Czech (main() below).
-void TestDesktop::startUpSpeaksCzech()
-{
-    StartApplication();
-    QVERIFY(Form1 && Form1->isVisible());
-    QCOMPARE(QCoreApplication::translate("QColorDialog", "Select Color"), QStringLiteral("Vybrat barvu"));
-    // The translation belongs to the application; take it away again.
-    const QList<QTranslator*> installed = qApp->findChildren<QTranslator*>();
-    QCOMPARE(installed.size(), 1);
-    delete installed.front();
-    DestroyApplicationWindows();
-    QCOMPARE(QCoreApplication::translate("QColorDialog", "Select Color"), QStringLiteral("Select Color"));
 }
 
 void TestDesktop::toolkitTextsInCzech_data()
@@ -416,9 +422,10 @@ int main(int argc, char** argv)
     // The user reads Czech: the start-up takes the toolkit's Czech texts.
     qputenv("LC_ALL", "cs_CZ.UTF-8");
     TApplication app(argc, argv);
-    TestDesktop test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    TestCzechStartUp startUp;
+    TestDesktop desktop;
+    return QTest::qExec(&startUp, argc, argv) | QTest::qExec(&desktop, argc, argv);
 }
 
 #include "tst_ui_desktop.moc"
