@@ -375,6 +375,17 @@ void TestDesktop::guideOpensFromHelpWindow()
     QCOMPARE(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(GuideBesideTests())});
     QVERIFY(env->TakeMessages().isEmpty());
 
+    // Without a mouse: Tab reaches the line, Return opens the guide.
+    recorder.opened.clear();
+    auto keyed = WhenModal(QStringLiteral("Form2"), [](QWidget*) {
+        QCOMPARE(Form2->focusWidget(), Form2->Label7);
+        QTest::keyClick(Form2->Label7, Qt::Key_Return);
+        Form2->close();
+    });
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton); // "Pomoc"
+    QVERIFY(*keyed);
+    QCOMPARE(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(GuideBesideTests())});
+
     // A hand over the line, and nothing else about it changed.
     QCOMPARE(Form2->Label7->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(Form2->Label6->cursor().shape() != Qt::PointingHandCursor);

@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QUrl>
 
@@ -61,11 +62,22 @@ void TForm2::Build()
     // The line names the guide, so a click on it opens the guide; the hand
     // cursor tells that it can be clicked, and its look stays as it was.
     Label7->setCursor(Qt::PointingHandCursor);
+    // Tab reaches it, and Return or Space opens the guide as a click does,
+    // so that it opens without a mouse too.
+    Label7->setFocusPolicy(Qt::StrongFocus);
+    Label7->setAccessibleDescription(QStringLiteral("Otevře uživatelskou příručku"));
     Label7->installEventFilter(this);
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Label7 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            RunGuarded([this] { Label7Click(); });
+            return true;
+        }
+    }
     if (watched == Label7 && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && Label7->rect().contains(mouse->position().toPoint())) {
