@@ -3,9 +3,9 @@
 // for the first time, painted. Prints "<rise in bytes> <file size in bytes>".
 #include "Application.h"
 #include "BenchFiles.h"
-#include "IniFile.h"
 #include "LogFile.h"
 #include "Messages.h"
+#include "Settings.h"
 #include "SettingsPath.h"
 #include "Unit4.h"
 #include "Unit7.h"
@@ -70,17 +70,22 @@ int main(int argc, char** argv)
     });
 
     const QString log = QStringLiteral("velky.log");
+    const QString small = QStringLiteral("maly.log");
     WriteBigLogFile(dir.filePath(log), 1'000'000);
+    WriteBigLogFile(dir.filePath(small), 3);
     const QString registry = dir.filePath(QStringLiteral("prohlizec.ini"));
-    TIniFile(registry).WriteString(QStringLiteral("Soubory"), log, QStringLiteral("Jiří Dvořák"));
+    TSettings(registry).RegisterLogFile(log, QStringLiteral("Jiří"), QStringLiteral("Dvořák"));
     SetSettingsFilePathOverride(registry);
     CreateApplicationWindows();
-    Nastaveni->PageControl1->setCurrentIndex(1);
+    // As the user meets them: the dialog on its file tab, the viewer beside it.
+    Nastaveni->EnsureBuilt();
+    Nastaveni->PageControl1->setCurrentIndex(TNastaveni::pgFiles);
     Nastaveni->show();
-    Nastaveni->FormActivate();
-    Prohlizec->Memo1->setPlainText(QStringLiteral("prázdný"));
-    Prohlizec->show();
+    // Showing a short log until the measurement.
+    QString shown = small;
+    Prohlizec->ShowSelected([&shown] { return std::optional<QString>(shown); });
     QCoreApplication::processEvents();
+    shown = log;
 
     if (!ResetPeak()) {
         std::fprintf(stderr, "cannot reset the peak resident set\n");
