@@ -92,7 +92,7 @@ void TestStartUp::loadsNoPictureSupport()
     // The icon is all there, at the sizes the window icon is made of, and
     // the About window shows its 32×32 picture.
     const QIcon icon = QGuiApplication::windowIcon();
-    QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {64, 64}, {128, 128}}));
+    QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
     QCOMPARE(Form1->windowIcon().availableSizes(), icon.availableSizes());
     const QImage picture = icon.pixmap(QSize(32, 32)).toImage();
     QVERIFY(picture.pixelColor(16, 16).alpha() == 255 && picture.pixelColor(0, 0).alpha() < 255);

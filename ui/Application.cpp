@@ -39,6 +39,8 @@ void StartApplication()
     std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication::setApplicationName(QStringLiteral("Quoralix"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORALIX_VERSION));
+    // Desktops match the windows to the menu entry, and so to the icon theme.
+    QGuiApplication::setDesktopFileName(QStringLiteral("cz.quoralix.Quoralix"));
     QGuiApplication::setWindowIcon(ApplicationIcon());
     SetApplicationTitle(QStringLiteral("Quoralix"));
     // The toolkit has already taken the process locale from the environment.

@@ -6,6 +6,7 @@
 #include "Pictures.h"
 #include "Version.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -24,10 +25,13 @@ static void InitResources()
 
 QIcon ApplicationIcon()
 {
+    // Once set for the program, every window shares its pictures.
+    if (const QIcon set = QGuiApplication::windowIcon(); !set.isNull())
+        return set;
     // Pictures drawn from the SVG when the program is built (ui/CMakeLists.txt).
     InitResources();
     QIcon icon;
-    for (const int size : {16, 32, 64, 128})
+    for (const int size : {16, 32, 48, 64})
         icon.addPixmap(QPixmap::fromImage(RawImage(QStringLiteral(":/icons/quoralix-%1.argb").arg(size), size)));
     return icon;
 }
