@@ -51,9 +51,9 @@ QString SetupRegistryPath() { return PathIn(QStringLiteral("uvod.ini")); }
 // really is on screen. Before each showing the box is emptied with the clock
 // stopped, so that each one fills it anew.
 
-void Viewer_Prohlizec(benchmark::State& state)
+void TimeViewerFirstShowings(benchmark::State& state, const QString& registryPath)
 {
-    SetSettingsFilePathOverride(ViewerRegistryPath());
+    SetSettingsFilePathOverride(registryPath);
     Nastaveni->FormActivate(); // selects the one registered file
     for (auto _ : state) {
         state.PauseTiming();
@@ -62,6 +62,11 @@ void Viewer_Prohlizec(benchmark::State& state)
         Prohlizec->FormActivate();
         Prohlizec->Memo1->viewport()->repaint();
     }
+}
+
+void Viewer_Prohlizec(benchmark::State& state)
+{
+    TimeViewerFirstShowings(state, ViewerRegistryPath());
     if (Prohlizec->Memo1->blockCount() != g_lineCount)
         state.SkipWithError("the viewer does not show the whole file");
     Prohlizec->Memo1->clear();
@@ -133,15 +138,7 @@ void History_Open(benchmark::State& state)
 
 void History_ViewerOnTheSameFile(benchmark::State& state)
 {
-    SetSettingsFilePathOverride(DailyRegistryPath());
-    Nastaveni->FormActivate(); // selects the one registered file
-    for (auto _ : state) {
-        state.PauseTiming();
-        Prohlizec->Memo1->clear();
-        state.ResumeTiming();
-        Prohlizec->FormActivate();
-        Prohlizec->Memo1->viewport()->repaint();
-    }
+    TimeViewerFirstShowings(state, DailyRegistryPath());
     Prohlizec->Memo1->clear();
 }
 
