@@ -3,6 +3,7 @@
 #include "Encoding.h"
 #include "Errors.h"
 #include "LogFile.h"
+#include "LogFileName.h"
 #include "Settings.h"
 
 #include <QCollator>
@@ -12,50 +13,6 @@
 #include <algorithm>
 #include <numeric>
 #include <vector>
-
-namespace {
-
-// C0, DEL and C1: none of them belongs in a file name, and C1 characters
-// come from text decoded in the wrong code page.
-bool IsControl(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
-}
-
-bool HasControlCharacter(const QString& text)
-{
-    return std::any_of(text.begin(), text.end(), IsControl);
-}
-
-} // namespace
-
-QString LogFileNameRefusal(const QString& fileName)
-{
-    if (fileName.isEmpty())
-        return QStringLiteral("Název souboru nesmí být prázdný.");
-    for (const QChar c : fileName)
-        if (c == u'/' || c == u'\\')
-            return QStringLiteral("Název souboru nesmí obsahovat znak „%1“.").arg(c);
-    if (HasControlCharacter(fileName))
-        return QStringLiteral("Název souboru nesmí obsahovat řídicí znaky.");
-    if (fileName == QLatin1String(".") || fileName == QLatin1String(".."))
-        return QStringLiteral("Název souboru nesmí být „%1“.").arg(fileName);
-    return {};
-}
-
-QString VisibleFileName(const QString& fileName)
-{
-    QString visible;
-    visible.reserve(fileName.size());
-    for (const QChar c : fileName) {
-        if (IsControl(c))
-            visible += QStringLiteral("<U+%1>").arg(uint(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
-        else
-            visible += c;
-    }
-    return visible;
-}
 
 QString NewFileNameRefusal(const QString& name)
 {

@@ -5,22 +5,13 @@
 
 class TSettings;
 
-// The log files the program knows: which names may address a file, the order
+// The log files the program knows: the names a new one may take, the order
 // the settings dialog lists them in, and the steps that keep a log file and
-// its registry entry together.
-
-// Why a name cannot address a log file, in Czech; empty when it can. A log
-// file is always a bare name in the working folder: not empty, no "/" or
-// "\", no control character (C0, DEL, C1), not "." or "..". Every log-file
-// operation checks this before it touches the file system.
-QString LogFileNameRefusal(const QString& fileName);
-
-// The name as a message may show it: a control character, which would be
-// invisible or break the line, is spelled out by its code ("<U+000A>").
-QString VisibleFileName(const QString& fileName);
+// its registry entry together. Which names may address a log file at all is
+// LogFileName.h's rule.
 
 // Why a name typed into the new-file dialog (without ".log") cannot be used,
-// in Czech; empty when it can. Stricter than the rule above: the name must
+// in Czech; empty when it can. Stricter than LogFileNameRefusal(): the name must
 // also survive the round trip through the settings file as a key and be
 // portable to the file systems people copy their logs to.
 QString NewFileNameRefusal(const QString& baseName);

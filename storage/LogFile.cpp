@@ -1,7 +1,8 @@
 #include "LogFile.h"
 
 #include "Encoding.h"
-#include "FileRegistry.h"
+#include "LogFileName.h"
+#include "LogFormat.h"
 #include "PosixIo.h"
 
 #include <QFile>
@@ -21,20 +22,6 @@ namespace {
 QByteArray LocalName(const QString& fileName)
 {
     return QFile::encodeName(fileName);
-}
-
-// Every operation starts here, so that a name reaching outside the working
-// folder touches nothing.
-void CheckName(const QString& fileName)
-{
-    const QString reason = LogFileNameRefusal(fileName);
-    if (reason.isEmpty())
-        return;
-    QString because = reason;
-    because[0] = because[0].toLower();
-    throw ERefusedFileName(
-        fileName, reason,
-        QStringLiteral("Soubor „%1“ nelze použít: %2").arg(VisibleFileName(fileName), because).toStdString());
 }
 
 // Writes every byte into a file just opened and closes it; the first failing
@@ -101,24 +88,11 @@ bool LogFileExists(const QString& fileName)
 
 void CreateLogFile(const QString& fileName, const QString& firstName, const QString& surname)
 {
-    CheckName(fileName);
+    CheckLogFileName(fileName);
     // The file name goes into the settings file's registry in Windows-1250,
     // so a name without that form is refused together with the names.
     EncodeCp1250(fileName);
-    const QByteArray first = EncodeCp1250(firstName);
-    const QByteArray last = EncodeCp1250(surname);
-
-    QByteArray header;
-    header += EncodeCp1250(QStringLiteral("Exportní soubor programu Quoralix\r\n"
-                                          "\r\n"
-                                          "Informace o uživateli:\r\n"
-                                          "Jméno: "));
-    header += first;
-    header += EncodeCp1250(QStringLiteral("\r\nPříjmení: "));
-    header += last;
-    header += "\r\n\r\n";
-    header += QByteArray(42, '*');
-    header += EncodeCp1250(QStringLiteral("\r\nUložená data a hodnoty měření:\r\n\r\n"));
+    const QByteArray header = EncodeCp1250(LogHeaderText(firstName, surname));
 
     // O_EXCL: whatever stands at the name already (a dangling link whose
     // target lies outside the folder included) fails the call, and no other
@@ -135,7 +109,7 @@ void CreateLogFile(const QString& fileName, const QString& firstName, const QStr
 
 void AppendRecord(const QString& fileName, const QString& valueText, const TFormatSettings& fs, const QDate& date)
 {
-    CheckName(fileName);
+    CheckLogFileName(fileName);
     const QByteArray line = EncodeCp1250(RecordLine(valueText, fs, date) + QStringLiteral("\r\n"));
     // No O_CREAT: appending to a file that is not there must not make one.
     int fd = -1;
@@ -178,7 +152,7 @@ void AppendRecord(const QString& fileName, const QString& valueText, const TForm
 
 QByteArray ReadLogBytes(const QString& fileName)
 {
-    CheckName(fileName);
+    CheckLogFileName(fileName);
     QByteArray bytes;
     if (const int error = ReadWholeFile(LocalName(fileName), bytes); error != 0)
         throw InOutErrorFromErrno(error);
@@ -187,7 +161,7 @@ QByteArray ReadLogBytes(const QString& fileName)
 
 bool LogFileHoldsBytes(const QString& fileName, const QByteArray& bytes)
 {
-    CheckName(fileName);
+    CheckLogFileName(fileName);
     bool same = false;
     if (const int error = FileHoldsBytes(LocalName(fileName), bytes, same); error != 0)
         throw InOutErrorFromErrno(error);
@@ -197,32 +171,23 @@ bool LogFileHoldsBytes(const QString& fileName, const QByteArray& bytes)
 QStringList ReadLogFile(const QString& fileName)
 {
     const QByteArray bytes = ReadLogBytes(fileName);
-    const char* start = bytes.constData();
-    const char* const end = start + bytes.size();
-
-    // Line ends are found with memchr(), which scans many bytes at a time;
-    // each line is decoded straight into its own string. Counting first
-    // spares the list its regrowth, which would move a million strings
-    // around more than once.
+    // Counting first spares the list its regrowth, which would move a
+    // million strings around more than once.
     qsizetype count = 1;
-    for (const char* p = start; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
+    for (const char* p = bytes.constData(), *end = p + bytes.size();
+         (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
         ++count;
     QStringList lines;
     lines.reserve(count);
-    // A line ends at CR LF, at a lone LF or at a lone CR. A final line end
-    // closes the last line; it does not open an empty one.
-    while (start < end) {
-        const char* lf = static_cast<const char*>(std::memchr(start, '\n', end - start));
-        const char* stop = lf ? lf : end;
-        if (const char* cr = static_cast<const char*>(std::memchr(start, '\r', stop - start))) {
-            lines.append(DecodeCp1250(start, cr - start));
-            start = cr + 1 < end && cr[1] == '\n' ? cr + 2 : cr + 1;
-        } else {
-            lines.append(DecodeCp1250(start, stop - start));
-            start = lf ? lf + 1 : end;
-        }
-    }
+    ForEachLine(bytes, [&](const TLineSpan& span) {
+        lines.append(DecodeCp1250(bytes.constData() + span.begin, span.end - span.begin));
+    });
     return lines;
+}
+
+TLogContents ReadLogContents(const QString& fileName, const TFormatSettings& fs)
+{
+    return ParseLogContents(ReadLogBytes(fileName), fs);
 }
 
 QString ReadLogText(const QString& fileName) { return LogText(ReadLogBytes(fileName)); }
@@ -264,45 +229,4 @@ bool DeleteLogFile(const QString& fileName)
     if (::lstat(localName.constData(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
         ::unlink(localName.constData());
     return true;
-}
-
-QString RecordLine(const QString& valueText, const TFormatSettings& fs, const QDate& date)
-{
-    return QStringLiteral("Datum mereni: ") + RecordDateText(date, fs) + QStringLiteral(" Namerena hodnota BMI: ") +
-           valueText;
-}
-
-QString RecordDateText(const QDate& date, const TFormatSettings& fs)
-{
-    QString text = ShortDateText(date, fs);
-    // Most short dates are plain ASCII, which the code page holds; only the
-    // others are worth asking the encoder about.
-    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!ascii && !IsCp1250Representable(text))
-        text = QStringLiteral("%1.%2.%3").arg(date.day()).arg(date.month()).arg(date.year());
-    return text;
-}
-
-QString ShortDateText(const QDate& date, const TFormatSettings& fs)
-{
-    if (!date.isValid() || fs.shortDateFormat.empty())
-        return QString();
-    std::tm tm{};
-    tm.tm_year = date.year() - 1900;
-    tm.tm_mon = date.month() - 1;
-    tm.tm_mday = date.day();
-    tm.tm_wday = date.dayOfWeek() % 7;
-    tm.tm_yday = date.dayOfYear() - 1;
-    tm.tm_isdst = 0;
-
-    // strftime() reports a short buffer and an empty result alike, so grow
-    // the buffer a few times before taking the result as empty.
-    std::vector<char> buffer(64);
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        const size_t length = std::strftime(buffer.data(), buffer.size(), fs.shortDateFormat.c_str(), &tm);
-        if (length > 0)
-            return QString::fromLocal8Bit(buffer.data(), static_cast<qsizetype>(length));
-        buffer.resize(buffer.size() * 4);
-    }
-    return QString();
 }

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "FormatSettings.h"
+#include "LogFormat.h"
 
 #include <QDate>
 #include <QString>
@@ -12,7 +13,7 @@
 // Windows-1250 with CR LF line ends. Failures throw EInOutError, or
 // EEncodingError for text with no Windows-1250 form.
 //
-// Every operation checks the name first (LogFileNameRefusal): a name that is
+// Every operation checks the name first (CheckLogFileName): a name that is
 // no bare name in the working folder touches no file and throws
 // ERefusedFileName. Only regular files (or links to them) are read or
 // written; a folder, a FIFO, a device or a socket fails with "File access
@@ -29,6 +30,8 @@ void CreateLogFile(const QString& fileName, const QString& firstName, const QStr
 void AppendRecord(const QString& fileName, const QString& valueText, const TFormatSettings& fs,
                   const QDate& date = QDate::currentDate());
 QStringList ReadLogFile(const QString& fileName);
+// What the file holds as records, unreadable lines and the person it names.
+TLogContents ReadLogContents(const QString& fileName, const TFormatSettings& fs);
 // The same lines joined by LF, read without making a string per line.
 QString ReadLogText(const QString& fileName);
 // The two halves of ReadLogText: the file's bytes as they are on disk (the
@@ -41,14 +44,6 @@ bool LogFileHoldsBytes(const QString& fileName, const QByteArray& bytes);
 // Failures are ignored. False, touching nothing, for a refused name; true
 // otherwise, whether or not a file went.
 bool DeleteLogFile(const QString& fileName);
-
-// "Datum mereni: <date> Namerena hodnota BMI: <value>"
-QString RecordLine(const QString& valueText, const TFormatSettings& fs, const QDate& date);
-// The date of a record: the short date when Windows-1250 holds it, otherwise
-// day.month.year in digits (5.3.2007).
-QString RecordDateText(const QDate& date, const TFormatSettings& fs);
-// The date in the locale's short date format.
-QString ShortDateText(const QDate& date, const TFormatSettings& fs);
 
 // The input/output failure that stands for an errno value: 2 "File not found",
 // 3 "Invalid filename", 4 "Too many open files", 5 "File access denied",

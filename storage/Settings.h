@@ -13,8 +13,8 @@
 //
 // | section              | key                | value                      | default when missing |
 // |----------------------|--------------------|----------------------------|----------------------|
-// | "Hlavni formular"    | "Primarni barva"   | main window colour (TColor)| 12639424 (0xC0DCC0)  |
-// | "Hlavni formular"    | "Sekundarni barva" | table group colour         | 15780518 (0xF0CAA6)  |
+// | "Hlavni formular"    | "Primarni barva"   | main window colour (TColor)| clMainDefault        |
+// | "Hlavni formular"    | "Sekundarni barva" | table group colour         | clTableDefault       |
 // | "Nastaveni programu" | "Abecedni razeni"  | sort the file list: 1 or 0 | 0                    |
 // | "Soubory"            | each log file name | "<first name> <surname>"   | no entries           |
 //
@@ -26,8 +26,8 @@ struct TIntegerSetting {
     std::int32_t defaultValue;
 };
 
-inline constexpr TIntegerSetting kMainColorSetting{"Hlavni formular", "Primarni barva", 12639424};
-inline constexpr TIntegerSetting kTableColorSetting{"Hlavni formular", "Sekundarni barva", 15780518};
+inline constexpr TIntegerSetting kMainColorSetting{"Hlavni formular", "Primarni barva", static_cast<std::int32_t>(clMainDefault)};
+inline constexpr TIntegerSetting kTableColorSetting{"Hlavni formular", "Sekundarni barva", static_cast<std::int32_t>(clTableDefault)};
 inline constexpr TIntegerSetting kSortingSetting{"Nastaveni programu", "Abecedni razeni", 0};
 inline constexpr const char* kRegistrySection = "Soubory";
 

@@ -1,5 +1,6 @@
 #include "Errors.h"
 #include "FileRegistry.h"
+#include "LogFileName.h"
 #include "LogFile.h"
 #include "StorageTestSupport.h"
 
@@ -53,8 +54,6 @@ private slots:
     void createRefusesTakenName_data();
     void createRefusesTakenName();
     void appendRecord();
-    void shortDate_data();
-    void shortDate();
     void recordDate_data();
     void recordDate();
 
@@ -187,33 +186,6 @@ void TestLogFile::appendRecord()
 
 // The date goes through strftime(), so every field of the struct tm that a
 // format may use has to be right, the weekday and day of year included.
-void TestLogFile::shortDate_data()
-{
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<QDate>("date");
-    QTest::addColumn<QString>("text");
-
-    QTest::newRow("Czech") << "%-d.%-m.%Y" << kMarch5 << "5.3.2007";
-    QTest::newRow("padded") << "%d.%m.%Y" << kMarch5 << "05.03.2007";
-    QTest::newRow("US") << "%m/%d/%y" << kMarch5 << "03/05/07";
-    QTest::newRow("ISO") << "%Y-%m-%d" << QDate(1999, 12, 31) << "1999-12-31";
-    QTest::newRow("weekday and month name, C locale") << "%a %e %b %Y" << kMarch5 << "Mon  5 Mar 2007";
-    QTest::newRow("Sunday") << "%A" << QDate(2007, 3, 4) << "Sunday";
-    QTest::newRow("day of the year") << "%j" << QDate(2008, 3, 1) << "061";
-    QTest::newRow("literal text") << "den %-d" << kMarch5 << "den 5";
-    QTest::newRow("long output") << QString(300, u'x') + "%Y" << kMarch5 << QString(300, u'x') + "2007";
-}
-
-void TestLogFile::shortDate()
-{
-    QFETCH(QString, format);
-    QFETCH(QDate, date);
-    QFETCH(QString, text);
-    TFormatSettings fs;
-    fs.shortDateFormat = format.toStdString();
-    QCOMPARE(ShortDateText(date, fs), text);
-}
-
 // A short date with characters Windows-1250 lacks would fail every record;
 // the record then carries the date in digits. Dates the code page holds,
 // Czech letters included, stay as the locale writes them.

@@ -4,6 +4,7 @@
 
 #include "Encoding.h"
 #include "FileRegistry.h"
+#include "LogFileName.h"
 #include "LogFile.h"
 #include "Settings.h"
 #include "StorageTestSupport.h"

@@ -2,7 +2,9 @@
 
 #include "Application.h"
 #include "HistoryChart.h"
+#include "HistoryText.h"
 #include "LogFile.h"
+#include "QtDate.h"
 #include "Printing.h"
 #include "Unit1.h"
 #include "Unit5.h"
@@ -80,6 +82,16 @@ QString Poppler(const char* tool, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// A date as a Czech desktop writes it, spelled out here rather than asked
+// of the program.
+QString CzechDate(const QDate& date) { return date.toString(QStringLiteral("d.M.yyyy")); }
+
+// The band of a value with one decimal, as the reference table reads.
+QString BandOfTenths(double value)
+{
+    return value < 19.5 ? QStringLiteral("Podváha") : value < 25.5 ? QStringLiteral("Správná hmotnost") : QStringLiteral("Nadváha");
+}
+
 QStringList ActionTexts(const QMenu* menu)
 {
     QStringList texts;
@@ -109,6 +121,8 @@ private slots:
     void filesWithoutRecords();
     void chartFitsAndColoursByBand();
     void toolTipOfAPoint();
+    void toolTipOfCoincidingPoints_data();
+    void toolTipOfCoincidingPoints();
     void valuesFarOffTheScaleStillDrawn_data();
     void valuesFarOffTheScaleStillDrawn();
     void pdfForTheDoctor();
@@ -213,13 +227,13 @@ void TestChartWindow::switchesFilesAndFollowsSaves()
     QCOMPARE(Vyvoj->Label2->text(), QStringLiteral("Jan Novák"));
     QCOMPARE(Vyvoj->Chart1->History().points.size(), std::size_t(2));
     QCOMPARE(Vyvoj->Label3->text(), QStringLiteral("Poslední hodnota: 24,9 (Správná hmotnost), ")
-                                        + ShortDateText(today.addDays(-2), kCzech));
+                                        + CzechDate(today.addDays(-2)));
 
     Vyvoj->ComboBox1->setCurrentIndex(1);
     QCOMPARE(Vyvoj->Label2->text(), QStringLiteral("Jiří Dvořák"));
     QCOMPARE(Vyvoj->Chart1->History().points.size(), std::size_t(1));
     QCOMPARE(Vyvoj->Label3->text(), QStringLiteral("Poslední hodnota: 31,2 (Obezita), ")
-                                        + ShortDateText(today.addDays(-10), kCzech));
+                                        + CzechDate(today.addDays(-10)));
     QCOMPARE(Vyvoj->Label6->text(), QStringLiteral("Počet záznamů: 1"));
 
     // Back to the main window: a value saved to Novák's file. On return the
@@ -232,7 +246,7 @@ void TestChartWindow::switchesFilesAndFollowsSaves()
     QCOMPARE(Vyvoj->ComboBox1->currentText(), QStringLiteral("novak.log"));
     const std::vector<THistoryPoint>& points = Vyvoj->Chart1->History().points;
     QCOMPARE(points.size(), std::size_t(3));
-    QCOMPARE(points.back().date, today);
+    QCOMPARE(ToQDate(points.back().date), today);
     QCOMPARE(points.back().value, 24.7);
     QCOMPARE(Vyvoj->Label6->text(), QStringLiteral("Počet záznamů: 3"));
 
@@ -304,9 +318,12 @@ void TestChartWindow::filesWithoutRecords()
     QCOMPARE(Vyvoj->Label7->text(), QStringLiteral("2 řádky nelze přečíst"));
 }
 
-// A year of weekly records spans the plot's width and the values its
-// height; one record still sits inside the plot. Each point is painted in
-// its band's colour.
+// A year of weekly records spans the plot and the values its height; one
+// record sits in the middle. Seen in the painted pixels, not through the
+// chart's own arithmetic: points are found by the colour they are filled
+// with, the table's green for "Správná hmotnost" and its yellow for
+// "Nadváha", and the records drift from overweight (a year ago) to normal
+// (now), so the yellow ones must lie left of and above the green ones.
 void TestChartWindow::chartFitsAndColoursByBand()
 {
     const QDate today = QDate::currentDate();
@@ -316,54 +333,61 @@ void TestChartWindow::chartFitsAndColoursByBand()
     Vyvoj->resize(800, 600);
     TBmiChart* chart = Vyvoj->Chart1;
     QTRY_VERIFY(chart->width() > 700);
-    const TBmiHistory& history = chart->History();
-    QCOMPARE(history.points.size(), std::size_t(53));
-    QVERIFY(history.trend);
+    QCOMPARE(chart->History().points.size(), std::size_t(53));
+    QVERIFY(chart->History().trend);
 
-    const TChartFrame frame = ChartFrame(history, QRectF(chart->rect()), chart->font(), kCzech);
-    const QRectF plot = frame.plot;
-    QVERIFY(plot.width() > chart->width() / 2 && plot.height() > chart->height() / 2);
-    const QPointF first = chart->PointPosition(0);
-    const QPointF last = chart->PointPosition(52);
-    QVERIFY(first.x() - plot.left() < plot.width() * 0.1);
-    QVERIFY(plot.right() - last.x() < plot.width() * 0.1);
-    qreal top = plot.bottom();
-    qreal bottom = plot.top();
-    for (int i = 0; i < 53; ++i) {
-        top = std::min(top, chart->PointPosition(i).y());
-        bottom = std::max(bottom, chart->PointPosition(i).y());
-    }
-    QVERIFY2(bottom - top > plot.height() * 0.6, qPrintable(QStringLiteral("%1 of %2").arg(bottom - top).arg(plot.height())));
-    // Dates on the axis in the locale's format, months apart for a year.
-    QVERIFY(frame.dateTicks.size() >= 4 && frame.dateTicks.size() <= 13);
-    for (const QDate& tick : frame.dateTicks)
-        QCOMPARE(tick.day(), 1);
-
+    struct TSpread {
+        int count = 0;
+        QRect bounds;
+        QPointF sum;
+        QPointF Centre() const { return sum / count; }
+    };
+    // The band names stand right of the plot in their colours; the points
+    // are looked for left of them.
+    const auto find = [](const QImage& image, const QColor& colour) {
+        TSpread spread;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width() * 3 / 4; ++x)
+                if (image.pixelColor(x, y) == colour) {
+                    ++spread.count;
+                    spread.bounds |= QRect(x, y, 1, 1);
+                    spread.sum += QPointF(x, y);
+                }
+        return spread;
+    };
+    const QColor green(0, 128, 0);
+    const QColor yellow(255, 255, 0);
     const QImage image = chart->grab().toImage();
-    QSet<int> bands;
-    for (int i = 0; i < 53; ++i) {
-        const QPoint at = chart->PointPosition(i).toPoint();
-        QCOMPARE(image.pixelColor(at), BandColor(history.points[std::size_t(i)].category));
-        bands << history.points[std::size_t(i)].category;
+    const TSpread normal = find(image, green);
+    const TSpread overweight = find(image, yellow);
+    QVERIFY(normal.count > 0 && overweight.count > 0);
+    QVERIFY2(overweight.Centre().x() < normal.Centre().x(), "later records are further right");
+    QVERIFY2(overweight.Centre().y() < normal.Centre().y(), "higher values are higher up");
+    const QRect all = normal.bounds | overweight.bounds;
+    QVERIFY2(all.width() > chart->width() / 2, qPrintable(QString::number(all.width())));
+    QVERIFY2(all.height() > chart->height() / 3, qPrintable(QString::number(all.height())));
+
+    // The stripes behind: in a column just left of the first point, the
+    // overweight band's pale yellow lies above the normal band's pale green.
+    const int column = overweight.bounds.left() - 4;
+    int paleYellowAt = -1;
+    int paleGreenAt = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QColor c = image.pixelColor(column, y);
+        if (c == QColor(255, 255, 204) && paleYellowAt < 0)
+            paleYellowAt = y;
+        if (c == QColor(204, 230, 204) && paleGreenAt < 0)
+            paleGreenAt = y;
     }
-    QCOMPARE(bands, (QSet<int>{bcNormal, bcOverweight}));
-    // The stripes: the overweight tint above 25,5 and the normal one below,
-    // left of the first point, in a column no grid line runs down.
-    int column = -1;
-    for (int x = int(plot.left()) + 3; x < int(first.x()) - 6 && column < 0; ++x) {
-        if (std::none_of(frame.dateTicks.begin(), frame.dateTicks.end(),
-                         [&](const QDate& tick) { return std::abs(frame.X(tick) - x) < 3; }))
-            column = x;
-    }
-    QVERIFY(column > 0);
-    QCOMPARE(image.pixelColor(column, int(frame.Y(25.7))), BandTint(bcOverweight));
-    QCOMPARE(image.pixelColor(column, int(frame.Y(25.3))), BandTint(bcNormal));
+    QVERIFY(paleYellowAt >= 0 && paleGreenAt >= 0);
+    QVERIFY(paleYellowAt < paleGreenAt);
 
     Vyvoj->ComboBox1->setCurrentIndex(1);
     QCOMPARE(chart->History().points.size(), std::size_t(1));
-    QVERIFY(plot.contains(chart->PointPosition(0)));
-    const QPointF single = chart->PointPosition(0);
-    QVERIFY(std::abs(single.x() - plot.center().x()) < 2);
+    const TSpread single = find(chart->grab().toImage(), green);
+    QVERIFY(single.count > 0);
+    QVERIFY2(std::abs(single.Centre().x() - chart->width() / 2.0) < chart->width() / 8.0,
+             qPrintable(QString::number(single.Centre().x())));
 }
 
 void TestChartWindow::toolTipOfAPoint()
@@ -378,9 +402,9 @@ void TestChartWindow::toolTipOfAPoint()
         QCOMPARE(chart->PointAt(at), i);
         QHelpEvent help(QEvent::ToolTip, at + QPoint(2, 1), chart->mapToGlobal(at + QPoint(2, 1)));
         QApplication::sendEvent(chart, &help);
-        const QString band = BandName(chart->History().points[std::size_t(i)].category);
-        QCOMPARE(QToolTip::text(), ShortDateText(dates[i], kCzech) + QStringLiteral("\nBMI ") + values[i]
-                                       + QLatin1Char('\n') + band);
+        const double value = QString(values[i]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        QCOMPARE(QToolTip::text(), CzechDate(dates[i]) + QStringLiteral("\nBMI ") + values[i] + QLatin1Char('\n')
+                                       + BandOfTenths(value));
     }
     // Away from every point: no tooltip.
     const QPoint corner = chart->rect().topLeft() + QPoint(2, 2);
@@ -388,6 +412,34 @@ void TestChartWindow::toolTipOfAPoint()
     QHelpEvent help(QEvent::ToolTip, corner, chart->mapToGlobal(corner));
     QApplication::sendEvent(chart, &help);
     QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+// Two records of one day whose values a pixel cannot tell apart: the
+// tooltip names the one drawn on top, the later in the file.
+void TestChartWindow::toolTipOfCoincidingPoints_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("the finer value saved last") << "22" << "22,01";
+    QTest::newRow("the finer value saved first") << "22,01" << "22";
+}
+
+void TestChartWindow::toolTipOfCoincidingPoints()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const QDate today = QDate::currentDate();
+    Register({{"dva.log", Header("Jan", "Novák") + Record(today.addDays(-20), "24") + Record(today, first)
+                              + Record(today, second)}});
+    OpenFromMenu();
+    TBmiChart* chart = Vyvoj->Chart1;
+    QCOMPARE(chart->History().points.size(), std::size_t(3));
+    // Between the two centres, which lie less than a pixel apart.
+    const QPoint at = ((chart->PointPosition(1) + chart->PointPosition(2)) / 2).toPoint();
+    QVERIFY((chart->PointPosition(1) - chart->PointPosition(2)).manhattanLength() < 1.5);
+    QHelpEvent help(QEvent::ToolTip, at, chart->mapToGlobal(at));
+    QApplication::sendEvent(chart, &help);
+    QCOMPARE(QToolTip::text(), CzechDate(today) + QStringLiteral("\nBMI ") + second + QStringLiteral("\nSprávná hmotnost"));
 }
 
 // Whatever a hand-edited file holds, every point lands inside the plot,
@@ -404,15 +456,16 @@ void TestChartWindow::valuesFarOffTheScaleStillDrawn_data()
 void TestChartWindow::valuesFarOffTheScaleStillDrawn()
 {
     QFETCH(QStringList, values);
-    QStringList lines;
+    std::vector<TMeasurement> measurements;
+    const TDay today = ToDay(QDate::currentDate());
     for (int i = 0; i < values.size(); ++i)
-        lines << RecordLine(values[i], kCzech, QDate::currentDate().addDays(-i));
+        measurements.push_back({today - std::chrono::days{i}, *ParseRecordValue(values[i])});
     TBmiChart chart;
     chart.resize(600, 400);
-    chart.SetHistory(BuildHistory(lines, kCzech, QDate::currentDate()));
+    chart.SetHistory(BuildHistory(measurements, today));
     QCOMPARE(chart.History().points.size(), std::size_t(values.size()));
     const TChartFrame frame = ChartFrame(chart.History(), QRectF(chart.rect()), chart.font(), kCzech);
-    QVERIFY(frame.valueTo > frame.valueFrom);
+    QVERIFY(frame.ranges.valueTo > frame.ranges.valueFrom);
     QVERIFY(!frame.valueTicks.empty());
     for (int i = 0; i < values.size(); ++i)
         QVERIFY2(frame.plot.contains(chart.PointPosition(i)), qPrintable(values[i]));
@@ -462,9 +515,9 @@ void TestChartWindow::pdfForTheDoctor()
     QVERIFY(from > 0);
     for (int i = 0; i < dates.size(); ++i) {
         const double value = QString(values[i]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-        const QString row = QRegularExpression::escape(ShortDateText(dates[i], kCzech)) + QStringLiteral("\\s+")
-                            + QRegularExpression::escape(QString::fromStdString(BmiValueText(value, kCzech)))
-                            + QStringLiteral("\\s+") + BandName(CategoryOfValue(value));
+        const QString written = values[i].endsWith(QLatin1String(",0")) ? values[i].chopped(2) : values[i];
+        const QString row = QRegularExpression::escape(CzechDate(dates[i])) + QStringLiteral("\\s+")
+                            + QRegularExpression::escape(written) + QStringLiteral("\\s+") + BandOfTenths(value);
         const QRegularExpressionMatch match = QRegularExpression(row).match(text, from);
         QVERIFY2(match.hasMatch(), qPrintable(row));
         from = match.capturedEnd();

@@ -2,7 +2,8 @@
 
 #include "UserLocale.h"
 #include "Controls.h"
-#include "LogFile.h"
+#include "HistoryText.h"
+#include "QtDate.h"
 #include "QtColor.h"
 
 #include <QFontMetricsF>
@@ -17,95 +18,7 @@
 
 namespace {
 
-// How far beyond the plot a mapped coordinate may lie; a value far off the
-// scale is still drawn towards its side, but never at a coordinate that
-// the painter would overflow on.
-constexpr long double kCoordinateLimit = 1e6L;
-
 double ToDouble(long double value) { return static_cast<double>(std::clamp<long double>(value, -DBL_MAX, DBL_MAX)); }
-
-long double JulianDay(const QDate& date) { return static_cast<long double>(date.toJulianDay()); }
-
-// 1, 2 or 5 times a power of ten, the least not below `raw`.
-long double NiceStep(long double raw)
-{
-    if (!(raw > 0))
-        return 1;
-    const long double power = std::pow(10.0L, std::floor(std::log10(raw)));
-    for (const long double multiple : {1.0L, 2.0L, 5.0L, 10.0L})
-        if (power * multiple >= raw)
-            return power * multiple;
-    return power * 10;
-}
-
-enum class TStepUnit { Days, Weeks, Months, Years };
-
-struct TDateStep {
-    TStepUnit unit;
-    int count;
-    long double days; // about how long one step is
-};
-
-constexpr TDateStep kDateSteps[] = {
-    {TStepUnit::Days, 1, 1},       {TStepUnit::Days, 2, 2},        {TStepUnit::Weeks, 1, 7},
-    {TStepUnit::Weeks, 2, 14},     {TStepUnit::Months, 1, 30.44L}, {TStepUnit::Months, 2, 60.9L},
-    {TStepUnit::Months, 3, 91.3L}, {TStepUnit::Months, 6, 182.6L}, {TStepUnit::Years, 1, 365.25L},
-    {TStepUnit::Years, 2, 730.5L}, {TStepUnit::Years, 5, 1826L},   {TStepUnit::Years, 10, 3652L},
-    {TStepUnit::Years, 20, 7305L}, {TStepUnit::Years, 50, 18262L}, {TStepUnit::Years, 100, 36525L},
-    {TStepUnit::Years, 1000, 365250L},
-};
-
-// The first tick of the step on or after the date.
-QDate FirstTick(const QDate& from, const TDateStep& step)
-{
-    switch (step.unit) {
-    case TStepUnit::Days: {
-        QDate date = from;
-        while (date.toJulianDay() % step.count != 0)
-            date = date.addDays(1);
-        return date;
-    }
-    case TStepUnit::Weeks: {
-        // Mondays, and for two-week steps every other one.
-        QDate date = from.addDays((8 - from.dayOfWeek()) % 7);
-        if (step.count == 2 && (date.toJulianDay() / 7) % 2 != 0)
-            date = date.addDays(7);
-        return date;
-    }
-    case TStepUnit::Months: {
-        QDate date(from.year(), from.month(), 1);
-        if (date < from)
-            date = date.addMonths(1);
-        while ((date.month() - 1) % step.count != 0)
-            date = date.addMonths(1);
-        return date;
-    }
-    case TStepUnit::Years: {
-        int year = from.year();
-        if (QDate(year, 1, 1) < from)
-            ++year;
-        while (year % step.count != 0 || year == 0)
-            ++year;
-        return QDate(year, 1, 1);
-    }
-    }
-    return from;
-}
-
-QDate NextTick(const QDate& date, const TDateStep& step)
-{
-    switch (step.unit) {
-    case TStepUnit::Days:
-        return date.addDays(step.count);
-    case TStepUnit::Weeks:
-        return date.addDays(7 * step.count);
-    case TStepUnit::Months:
-        return date.addMonths(step.count);
-    case TStepUnit::Years:
-        return date.addYears(step.count);
-    }
-    return date.addDays(1);
-}
 
 QString ValueLabel(double value, const TFormatSettings& fs)
 {
@@ -141,6 +54,12 @@ QColor BandTextColor(TBmiCategory category)
     return color.lightnessF() > 0.4 ? color.darker(220) : color;
 }
 
+// Smaller points where they would crowd each other.
+qreal PointRadius(const TBmiHistory& history, const TChartFrame& frame)
+{
+    return static_cast<qreal>(history.points.size()) * 5 > frame.plot.width() ? 2.5 : 3.5;
+}
+
 } // namespace
 
 QColor BandColor(TBmiCategory category)
@@ -157,20 +76,6 @@ QColor BandTint(TBmiCategory category)
     return Blend(BandColor(category), Qt::white, TintStrength(category));
 }
 
-qreal TChartFrame::X(const QDate& date) const
-{
-    const long double x = plot.left() + (JulianDay(date) - dayFrom) / (dayTo - dayFrom) * plot.width();
-    return ToDouble(std::clamp(x, -kCoordinateLimit, kCoordinateLimit));
-}
-
-qreal TChartFrame::Y(long double value) const
-{
-    const long double y = plot.bottom() - (value - valueFrom) / (valueTo - valueFrom) * plot.height();
-    return ToDouble(std::clamp(y, -kCoordinateLimit, kCoordinateLimit));
-}
-
-QPointF TChartFrame::Map(const QDate& date, double value) const { return QPointF(X(date), Y(value)); }
-
 TChartFrame ChartFrame(const TBmiHistory& history, const QRectF& area, const QFont& font, const TFormatSettings& fs)
 {
     TChartFrame frame;
@@ -179,57 +84,13 @@ TChartFrame ChartFrame(const TBmiHistory& history, const QRectF& area, const QFo
         return frame;
     const QFontMetricsF metrics(font);
     const qreal lineHeight = metrics.height();
-
-    // Dates: the span of the records, a little room at either end, and at
-    // least a fortnight around a single day.
-    long double first = JulianDay(history.points.front().date);
-    long double last = JulianDay(history.points.back().date);
-    if (last - first < 14) {
-        const long double middle = (first + last) / 2;
-        first = middle - 7;
-        last = middle + 7;
-    }
-    const long double dayPad = std::max<long double>((last - first) * 0.04L, 0.5L);
-    frame.dayFrom = first - dayPad;
-    frame.dayTo = last + dayPad;
-
-    // Values: those of the records and the trend's ends, with room above and
-    // below, and at least four BMI units, so that small changes do not fill
-    // the height as if they were large.
-    long double low = history.points.front().value;
-    long double high = low;
-    for (const THistoryPoint& point : history.points) {
-        low = std::min<long double>(low, point.value);
-        high = std::max<long double>(high, point.value);
-    }
-    if (history.trend) {
-        for (const QDate& end : {history.trend->from, history.trend->to}) {
-            low = std::min<long double>(low, history.trend->ValueAt(end));
-            high = std::max<long double>(high, history.trend->ValueAt(end));
-        }
-    }
-    const long double valuePad = (high - low) * 0.08L;
-    low -= valuePad;
-    high += valuePad;
-    // Far from zero four units may be below the values' own precision; the
-    // span then grows with them, so that the top and bottom stay apart.
-    const long double middle = low / 2 + high / 2;
-    const long double minimumSpan = std::max<long double>(4, std::fabs(middle) * 1e-12L);
-    if (high - low < minimumSpan) {
-        low = middle - minimumSpan / 2;
-        high = middle + minimumSpan / 2;
-    }
-    frame.valueFrom = low;
-    frame.valueTo = high;
+    frame.ranges = HistoryRanges(history);
 
     const qreal top = area.top() + lineHeight + 6;
     const qreal bottom = area.bottom() - lineHeight - 8;
     const qreal plotHeight = std::max<qreal>(bottom - top, 1);
     const int valueTickRoom = std::max(2, static_cast<int>(plotHeight / (lineHeight * 2.2)));
-    const long double valueStep = NiceStep((high - low) / valueTickRoom);
-    for (long double tick = std::ceil(low / valueStep) * valueStep;
-         tick <= high && frame.valueTicks.size() < 100; tick += valueStep)
-        frame.valueTicks.push_back(ToDouble(tick));
+    frame.valueTicks = ValueTicks(frame.ranges.valueFrom, frame.ranges.valueTo, valueTickRoom);
 
     qreal labelWidth = metrics.horizontalAdvance(QStringLiteral("BMI"));
     for (const double tick : frame.valueTicks)
@@ -240,28 +101,20 @@ TChartFrame ChartFrame(const TBmiHistory& history, const QRectF& area, const QFo
     const qreal left = area.left() + labelWidth + 10;
     const qreal right = area.right() - bandWidth - 12;
     frame.plot = QRectF(QPointF(left, top), QPointF(std::max(right, left + 1), top + plotHeight));
+    frame.scale = TChartScale::ForPlot(frame.ranges, frame.plot.left(), frame.plot.right(), frame.plot.top(),
+                                       frame.plot.bottom());
 
     // Date labels as many as fit side by side, on whole days, weeks,
     // months or years.
+    using namespace std::chrono;
+    const TDay lastDay = history.points.back().date;
+    const TDay yearEnd = sys_days{year_month_day{lastDay}.year() / December / 28};
     qreal dateWidth = 0;
-    for (const QDate& sample : {history.points.front().date, history.points.back().date,
-                                QDate(history.points.back().date.year(), 12, 28)})
-        dateWidth = std::max(dateWidth, metrics.horizontalAdvance(ShortDateText(sample, fs)));
+    for (const TDay sample : {history.points.front().date, lastDay, yearEnd})
+        dateWidth = std::max(dateWidth, metrics.horizontalAdvance(QShortDate(sample, fs)));
     const long double dateRoom = std::max<long double>(1, std::floor(frame.plot.width() / (dateWidth + 16)));
-    const TDateStep* step = &kDateSteps[std::size(kDateSteps) - 1];
-    for (const TDateStep& candidate : kDateSteps) {
-        if ((frame.dayTo - frame.dayFrom) / candidate.days <= dateRoom) {
-            step = &candidate;
-            break;
-        }
-    }
-    const QDate from = QDate::fromJulianDay(static_cast<qint64>(std::ceil(frame.dayFrom)));
-    for (QDate tick = FirstTick(from, *step); tick.isValid() && JulianDay(tick) <= frame.dayTo;
-         tick = NextTick(tick, *step)) {
-        frame.dateTicks.push_back(tick);
-        if (frame.dateTicks.size() > 200)
-            break;
-    }
+    frame.dateTicks = DateTicks(frame.ranges.dayFrom, frame.ranges.dayTo,
+                                DateStepFor(frame.ranges.dayTo - frame.ranges.dayFrom, dateRoom));
     return frame;
 }
 
@@ -277,7 +130,7 @@ void PaintChart(QPainter& painter, const TChartFrame& frame, const TBmiHistory& 
 
     // Bands, where the core's classification changes, with their names
     // beside the plot.
-    const std::vector<TBandStripe> stripes = BandStripes(ToDouble(frame.valueFrom), ToDouble(frame.valueTo));
+    const std::vector<TBandStripe> stripes = BandStripes(ToDouble(frame.ranges.valueFrom), ToDouble(frame.ranges.valueTo));
     for (const TBandStripe& stripe : stripes) {
         const QRectF band(QPointF(plot.left(), frame.Y(stripe.to)), QPointF(plot.right(), frame.Y(stripe.from)));
         painter.fillRect(band.normalized(), BandTint(stripe.category));
@@ -297,7 +150,7 @@ void PaintChart(QPainter& painter, const TChartFrame& frame, const TBmiHistory& 
     painter.setPen(QPen(QColor(0, 0, 0, 28), 1));
     for (const double tick : frame.valueTicks)
         painter.drawLine(QPointF(plot.left(), frame.Y(tick)), QPointF(plot.right(), frame.Y(tick)));
-    for (const QDate& tick : frame.dateTicks) {
+    for (const TDay tick : frame.dateTicks) {
         const qreal x = frame.X(tick);
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
     }
@@ -315,8 +168,8 @@ void PaintChart(QPainter& painter, const TChartFrame& frame, const TBmiHistory& 
     painter.drawText(QRectF(frame.area.left(), frame.area.top() + 2, labelRight - frame.area.left(), metrics.height()),
                      Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("BMI"));
     qreal lastLabelEnd = -DBL_MAX;
-    for (const QDate& tick : frame.dateTicks) {
-        const QString text = ShortDateText(tick, fs);
+    for (const TDay tick : frame.dateTicks) {
+        const QString text = QShortDate(tick, fs);
         const qreal width = metrics.horizontalAdvance(text);
         qreal x = frame.X(tick) - width / 2;
         x = std::clamp(x, frame.area.left(), frame.area.right() - width);
@@ -347,7 +200,7 @@ void PaintChart(QPainter& painter, const TChartFrame& frame, const TBmiHistory& 
         painter.drawLine(frame.Map(trend.from, trend.ValueAt(trend.from)), frame.Map(trend.to, trend.ValueAt(trend.to)));
     }
 
-    const qreal radius = history.points.size() * 5 > plot.width() ? 2.5 : 3.5;
+    const qreal radius = PointRadius(history, frame);
     for (const THistoryPoint& point : history.points) {
         const QColor color = BandColor(point.category);
         painter.setPen(QPen(color.darker(170), 1));
@@ -395,15 +248,22 @@ int TBmiChart::PointAt(const QPoint& position) const
     if (!ShowsChart())
         return -1;
     const TChartFrame frame = Frame();
+    const auto distance = [&](std::size_t i) {
+        const QPointF d = frame.Map(m_history.points[i].date, m_history.points[i].value) - QPointF(position);
+        return d.x() * d.x() + d.y() * d.y();
+    };
+    // The point the user sees there: later points are drawn over earlier
+    // ones, so the last whose mark covers the position.
+    const qreal covered = PointRadius(m_history, frame) + 0.5;
+    for (std::size_t i = m_history.points.size(); i-- > 0;)
+        if (distance(i) <= covered * covered)
+            return static_cast<int>(i);
+    // Otherwise the nearest close enough to mean; on a tie the one on top.
     int nearest = -1;
     qreal nearestDistance = 7 * 7;
-    // Later points are drawn over earlier ones; on a tie the one on top wins.
     for (std::size_t i = 0; i < m_history.points.size(); ++i) {
-        const QPointF at = frame.Map(m_history.points[i].date, m_history.points[i].value);
-        const QPointF d = at - QPointF(position);
-        const qreal distance = d.x() * d.x() + d.y() * d.y();
-        if (distance <= nearestDistance) {
-            nearestDistance = distance;
+        if (const qreal d = distance(i); d <= nearestDistance) {
+            nearestDistance = d;
             nearest = static_cast<int>(i);
         }
     }
@@ -416,7 +276,7 @@ QString TBmiChart::ToolTipText(int index) const
         return QString();
     const THistoryPoint& point = m_history.points[static_cast<std::size_t>(index)];
     const TFormatSettings& fs = FormatSettings();
-    return ShortDateText(point.date, fs) + QStringLiteral("\nBMI ") + QString::fromStdString(BmiValueText(point.value, fs))
+    return QShortDate(point.date, fs) + QStringLiteral("\nBMI ") + QString::fromStdString(BmiValueText(point.value, fs))
            + QLatin1Char('\n') + BandName(point.category);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "BmiHistory.h"
+#include "ChartScale.h"
 #include "FormatSettings.h"
-#include "History.h"
 
 #include <QDate>
 #include <QFont>
@@ -12,22 +13,20 @@
 
 class QPainter;
 
-// How a BMI history fits an area: the plot rectangle, the ranges of dates
-// and values it spans and where the axes are labelled. The ranges are held
-// in long double, so that no value a log file can hold overflows them.
+// How a BMI history fits an area: the plot rectangle inside the room the
+// axis labels take, the transformation of days and values into it, and
+// where the axes are labelled.
 struct TChartFrame {
     QRectF area;
     QRectF plot;
-    long double dayFrom = 0; // Julian days at the plot's left and right edge
-    long double dayTo = 1;
-    long double valueFrom = 0; // values at the plot's bottom and top edge
-    long double valueTo = 1;
-    std::vector<QDate> dateTicks;
+    TChartRanges ranges;
+    TChartScale scale;
+    std::vector<TDay> dateTicks;
     std::vector<double> valueTicks;
 
-    qreal X(const QDate& date) const;
-    qreal Y(long double value) const;
-    QPointF Map(const QDate& date, double value) const;
+    qreal X(TDay date) const { return scale.X(date); }
+    qreal Y(long double value) const { return scale.Y(value); }
+    QPointF Map(TDay date, double value) const { return QPointF(X(date), Y(value)); }
 };
 
 // Lays the history out in the area, with labels in the given font. A year

@@ -2,7 +2,8 @@
 
 #include "Controls.h"
 #include "HistoryChart.h"
-#include "LogFile.h"
+#include "HistoryText.h"
+#include "QtDate.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -49,8 +50,8 @@ QPageLayout HistoryPageLayout()
                        QPageLayout::Millimeter);
 }
 
-THistoryDocument::THistoryDocument(TBmiHistory history, QString fileName, TFormatSettings fs, QDate printed)
-    : m_history(std::move(history)), m_fileName(std::move(fileName)), m_fs(std::move(fs)), m_printed(printed)
+THistoryDocument::THistoryDocument(THistoryReport report, TFormatSettings fs, QDate printed)
+    : m_report(std::move(report)), m_fs(std::move(fs)), m_printed(printed)
 {
     // A4 in 1/96 inch, until a device says otherwise.
     Layout(HistoryPageLayout().paintRect(QPageLayout::Inch).size() * 96);
@@ -58,8 +59,8 @@ THistoryDocument::THistoryDocument(TBmiHistory history, QString fileName, TForma
 
 QString THistoryDocument::Title() const
 {
-    const QString name = m_history.PersonName();
-    return QStringLiteral("Vývoj BMI – ") + (name.isEmpty() ? m_fileName : name);
+    const QString& name = m_report.personName;
+    return QStringLiteral("Vývoj BMI – ") + (name.isEmpty() ? m_report.fileName : name);
 }
 
 qreal THistoryDocument::RowHeight() const { return LineHeight(TableFont()) + 5; }
@@ -68,7 +69,7 @@ void THistoryDocument::Layout(const QSizeF& area)
 {
     m_area = area;
     qreal y = LineHeight(TitleFont()) + 4 + LineHeight(TextFont()) + 12;
-    y += SummaryLines(SummarizeHistory(m_history, m_fs)).size() * LineHeight(TextFont()) + 12;
+    y += SummaryLines(SummarizeHistory(m_report.history, m_report.unreadableLines, m_fs)).size() * LineHeight(TextFont()) + 12;
     const qreal chartHeight = std::clamp(area.height() * 0.34, 160.0, 380.0);
     y += chartHeight + 18;
     m_firstTableTop = y;
@@ -77,7 +78,7 @@ void THistoryDocument::Layout(const QSizeF& area)
     const qreal row = RowHeight();
     m_rowsOnFirstPage = std::max(0, static_cast<int>(std::floor((tableBottom - m_firstTableTop - row) / row)));
     m_rowsPerPage = std::max(1, static_cast<int>(std::floor((tableBottom - row) / row)));
-    const int rows = static_cast<int>(m_history.points.size());
+    const int rows = static_cast<int>(m_report.history.points.size());
     const int rest = std::max(0, rows - m_rowsOnFirstPage);
     m_pageCount = 1 + (rest + m_rowsPerPage - 1) / m_rowsPerPage;
 }
@@ -102,19 +103,19 @@ void THistoryDocument::PaintPage(QPainter& painter, int page) const
         painter.setFont(TextFont());
         painter.setPen(QColor(90, 90, 90));
         painter.drawText(QRectF(0, y, width, LineHeight(TextFont())), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("Soubor %1, vytištěno %2").arg(m_fileName, ShortDateText(m_printed, m_fs)));
+                         QStringLiteral("Soubor %1, vytištěno %2").arg(m_report.fileName, QShortDate(m_printed, m_fs)));
         y += LineHeight(TextFont()) + 12;
         painter.setPen(ink);
-        for (const QString& line : SummaryLines(SummarizeHistory(m_history, m_fs))) {
+        for (const QString& line : SummaryLines(SummarizeHistory(m_report.history, m_report.unreadableLines, m_fs))) {
             painter.drawText(QRectF(0, y, width, LineHeight(TextFont())), Qt::AlignLeft | Qt::AlignVCenter, line);
             y += LineHeight(TextFont());
         }
         y += 12;
         const qreal chartHeight = m_firstTableTop - 18 - y;
-        if (!m_history.points.empty()) {
+        if (!m_report.history.points.empty()) {
             painter.setFont(ChartFont());
             const QRectF area(0, y, width, chartHeight);
-            PaintChart(painter, ChartFrame(m_history, area, ChartFont(), m_fs), m_history, m_fs);
+            PaintChart(painter, ChartFrame(m_report.history, area, ChartFont(), m_fs), m_report.history, m_fs);
         }
         y = m_firstTableTop;
         rows = m_rowsOnFirstPage;
@@ -123,7 +124,7 @@ void THistoryDocument::PaintPage(QPainter& painter, int page) const
     // The table, its header repeated on every page.
     const qreal row = RowHeight();
     const int first = FirstRowOfPage(page);
-    const int last = std::min(static_cast<int>(m_history.points.size()), first + rows);
+    const int last = std::min(static_cast<int>(m_report.history.points.size()), first + rows);
     if (first < last) {
         painter.setFont(TableHeaderFont());
         painter.setPen(ink);
@@ -138,12 +139,12 @@ void THistoryDocument::PaintPage(QPainter& painter, int page) const
         painter.drawLine(QPointF(0, y), QPointF(width, y));
         painter.setFont(TableFont());
         for (int i = first; i < last; ++i) {
-            const THistoryPoint& point = m_history.points[static_cast<std::size_t>(i)];
+            const THistoryPoint& point = m_report.history.points[static_cast<std::size_t>(i)];
             if ((i - first) % 2 == 1)
                 painter.fillRect(QRectF(0, y, width, row), QColor(244, 244, 244));
             painter.setPen(ink);
             painter.drawText(QRectF(kDateColumn + 4, y, kValueColumnEnd, row), Qt::AlignLeft | Qt::AlignVCenter,
-                             ShortDateText(point.date, m_fs));
+                             QShortDate(point.date, m_fs));
             painter.drawText(QRectF(kDateColumn, y, kValueColumnEnd - kDateColumn, row),
                              Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(BmiValueText(point.value, m_fs)));
             const qreal swatch = row * 0.45;

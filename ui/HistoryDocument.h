@@ -1,7 +1,7 @@
 #pragma once
 
+#include "BmiHistory.h"
 #include "FormatSettings.h"
-#include "History.h"
 
 #include <QDate>
 #include <QPageLayout>
@@ -15,9 +15,17 @@ class QPainter;
 // the person, the summary, the chart and a table of every record (date,
 // value, band) that continues onto further pages, each page numbered in its
 // footer. Laid out in units of 1/96 inch, whatever the device.
+// What a report is about.
+struct THistoryReport {
+    QString fileName;   // the log file
+    QString personName; // as its header names the person; may be empty
+    TBmiHistory history;
+    int unreadableLines = 0;
+};
+
 class THistoryDocument {
 public:
-    THistoryDocument(TBmiHistory history, QString fileName, TFormatSettings fs, QDate printed);
+    THistoryDocument(THistoryReport report, TFormatSettings fs, QDate printed);
 
     // "Vývoj BMI – Jan Novák", or the file's name when the header names
     // no one.
@@ -39,8 +47,7 @@ private:
     qreal RowHeight() const;
     int FirstRowOfPage(int page) const;
 
-    TBmiHistory m_history;
-    QString m_fileName;
+    THistoryReport m_report;
     TFormatSettings m_fs;
     QDate m_printed;
     QSizeF m_area;

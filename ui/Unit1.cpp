@@ -33,6 +33,9 @@ TForm1* Form1 = nullptr;
 namespace {
 const QString kCaption = QStringLiteral("Quoralix v") + QStringLiteral(QUORALIX_DISPLAY_VERSION)
                          + QStringLiteral("    -     Brelvin");
+
+// The table's rows are the core's bands, in the same order.
+QString BandCaption(int row) { return QString::fromUtf8(BmiBands()[row].name); }
 }
 
 TForm1::TForm1(QWidget* parent)
@@ -76,15 +79,15 @@ TForm1::TForm1(QWidget* parent)
     GroupBox1 = Place(new TGroupBox(QStringLiteral("Tabulka hodnot BMI"), this), "GroupBox1", 247, 8, 167, 103);
     const QFont range = PixelFont(13, true);
     Label9 = NewLabel(GroupBox1, "Label9", QStringLiteral("0-18,4"), 6, 17, range);
-    Label12 = NewLabel(GroupBox1, "Label12", QStringLiteral("Podváha"), 72, 17);
+    Label12 = NewLabel(GroupBox1, "Label12", BandCaption(0), 72, 17);
     Label10 = NewLabel(GroupBox1, "Label10", QStringLiteral("18,5-25"), 6, 32, range);
-    Label13 = NewLabel(GroupBox1, "Label13", QStringLiteral("Správná hmotnost"), 72, 32);
+    Label13 = NewLabel(GroupBox1, "Label13", BandCaption(1), 72, 32);
     Label11 = NewLabel(GroupBox1, "Label11", QStringLiteral("25,5-30"), 6, 47, range);
-    Label14 = NewLabel(GroupBox1, "Label14", QStringLiteral("Nadváha"), 72, 47);
+    Label14 = NewLabel(GroupBox1, "Label14", BandCaption(2), 72, 47);
     Label1 = NewLabel(GroupBox1, "Label1", QStringLiteral("30,1-40"), 6, 62, range);
-    Label15 = NewLabel(GroupBox1, "Label15", QStringLiteral("Obezita"), 72, 62);
+    Label15 = NewLabel(GroupBox1, "Label15", BandCaption(3), 72, 62);
     Label8 = NewLabel(GroupBox1, "Label8", QStringLiteral("40,1-???"), 6, 77, range);
-    Label16 = NewLabel(GroupBox1, "Label16", QStringLiteral("Silná obezita"), 72, 77);
+    Label16 = NewLabel(GroupBox1, "Label16", BandCaption(4), 72, 77);
     for (QLabel* label : TableLabels())
         FitLabel(label, GroupBox1->width() - 3);
 

@@ -4,6 +4,7 @@
 #include "Colors.h"
 #include "Controls.h"
 #include "FileRegistry.h"
+#include "LogFileName.h"
 #include "Glyphs.h"
 #include "Messages.h"
 #include "Settings.h"

@@ -3,7 +3,7 @@
 #include "Colors.h"
 #include "Controls.h"
 #include "Errors.h"
-#include "FileRegistry.h"
+#include "LogFileName.h"
 #include "LogFile.h"
 #include "Messages.h"
 
@@ -64,12 +64,6 @@ void TProhlizec::FormActivate()
         throw std::out_of_range("List index out of bounds (-1)");
     }
     const QString name = *selected;
-    if (const QString refusal = LogFileNameRefusal(name); !refusal.isEmpty()) {
-        ShowNothing();
-        ShowErrorBox(QStringLiteral("Soubor „%1“ nelze zobrazit: nejde o název souboru v pracovní složce. %2")
-                         .arg(VisibleFileName(name), refusal));
-        return;
-    }
     try {
         // Filling the box with a long file takes seconds, and the viewer is
         // activated each time the user comes back to it: the box is
@@ -78,6 +72,10 @@ void TProhlizec::FormActivate()
         if (m_shownIntact && LogFileHoldsBytes(name, m_shownBytes))
             return;
         Show(ReadLogBytes(name));
+    } catch (const ERefusedFileName& e) {
+        ShowNothing();
+        ShowErrorBox(QStringLiteral("Soubor „%1“ nelze zobrazit: nejde o název souboru v pracovní složce. %2")
+                         .arg(VisibleFileName(e.name), e.reason));
     } catch (const EInOutError& e) {
         ShowNothing();
         throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")

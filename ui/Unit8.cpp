@@ -3,9 +3,11 @@
 #include "Accessibility.h"
 #include "Colors.h"
 #include "Controls.h"
-#include "History.h"
 #include "HistoryChart.h"
 #include "HistoryDocument.h"
+#include "HistoryText.h"
+#include "LogFile.h"
+#include "QtDate.h"
 #include "Messages.h"
 #include "Printing.h"
 #include "Settings.h"
@@ -214,27 +216,32 @@ void TVyvoj::ShowSelectedFile()
         return;
     }
     const QString name = ComboBox1->currentText();
-    TBmiHistory history;
+    TLogContents contents;
     try {
-        history = ReadHistory(name, FormatSettings(), QDate::currentDate());
+        contents = ReadLogContents(name, FormatSettings());
     } catch (const std::exception& e) {
+        m_report = THistoryReport();
         Label2->clear();
         ShowNothing(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(name, ExceptionBoxText(QString::fromUtf8(e.what()))));
         return;
     }
-    Label2->setText(history.PersonName());
-    if (history.points.empty()) {
+    m_report.fileName = name;
+    m_report.personName = contents.PersonName();
+    m_report.history = BuildHistory(Measurements(contents), ToDay(QDate::currentDate()));
+    m_report.unreadableLines = static_cast<int>(contents.unreadable.size());
+    Label2->setText(m_report.personName);
+    if (m_report.history.points.empty()) {
         ShowNothing(NoRecords(name));
-        Label7->setText(UnreadableLinesText(history.unreadableLines));
+        Label7->setText(UnreadableLinesText(m_report.unreadableLines));
         return;
     }
-    const THistorySummary summary = SummarizeHistory(history, FormatSettings());
+    const THistorySummary summary = SummarizeHistory(m_report.history, m_report.unreadableLines, FormatSettings());
     Label3->setText(summary.lastValue);
     Label4->setText(summary.changes);
     Label5->setText(summary.trend);
     Label6->setText(summary.count);
     Label7->setText(summary.unreadable);
-    Chart1->SetHistory(history);
+    Chart1->SetHistory(m_report.history);
     Button1->setEnabled(true);
     Button2->setEnabled(true);
 }
@@ -259,7 +266,7 @@ void TVyvoj::Button1Click()
         return;
     const QString path = dialog.selectedFiles().constFirst();
 
-    THistoryDocument document(Chart1->History(), ComboBox1->currentText(), FormatSettings(), QDate::currentDate());
+    THistoryDocument document(m_report, FormatSettings(), QDate::currentDate());
     try {
         WriteHistoryPdf(document, path);
     } catch (const std::exception& e) {
@@ -274,7 +281,7 @@ void TVyvoj::Button2Click()
 {
     if (!Chart1->ShowsChart())
         return;
-    THistoryDocument document(Chart1->History(), ComboBox1->currentText(), FormatSettings(), QDate::currentDate());
+    THistoryDocument document(m_report, FormatSettings(), QDate::currentDate());
     TPrintRequest request;
     request.parent = this;
     request.documentName = document.Title();

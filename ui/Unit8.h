@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HistoryDocument.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -47,6 +49,7 @@ private:
     void ShowNothing(const QString& sentence);
 
     int m_savesSeen = -1;
+    THistoryReport m_report; // what the window shows
 };
 
 // Made on first use, then kept; null until then.
