@@ -109,3 +109,38 @@ TBmiHistory BuildHistory(const std::vector<TMeasurement>& measurements, TDay tod
         history.trend = FitTrend(recent);
     return history;
 }
+
+std::optional<TDay> PeriodStart(THistoryPeriod period, TDay today)
+{
+    using namespace std::chrono;
+    const year_month_day date{today};
+    year_month_day start = date;
+    switch (period) {
+    case THistoryPeriod::ThreeMonths:
+        start = date - months{3};
+        break;
+    case THistoryPeriod::Year:
+        start = date - years{1};
+        break;
+    case THistoryPeriod::FiveYears:
+        start = date - years{5};
+        break;
+    case THistoryPeriod::All:
+        return std::nullopt;
+    }
+    if (!start.ok())
+        start = start.year() / start.month() / last;
+    return sys_days{start};
+}
+
+TBmiHistory HistorySince(const TBmiHistory& history, std::optional<TDay> from)
+{
+    if (!from)
+        return history;
+    TBmiHistory since = history;
+    since.points.clear();
+    for (const THistoryPoint& point : history.points)
+        if (point.date >= *from)
+            since.points.push_back(point);
+    return since;
+}

@@ -66,3 +66,16 @@ struct TBmiHistory {
 };
 
 TBmiHistory BuildHistory(const std::vector<TMeasurement>& measurements, TDay today);
+
+// How far back a history window looks.
+enum class THistoryPeriod { ThreeMonths, Year, FiveYears, All };
+
+// The first day of the period that ends today: the same day three months,
+// one year or five years back (the month's last day where that month is
+// shorter); nothing for the whole history.
+std::optional<TDay> PeriodStart(THistoryPeriod period, TDay today);
+
+// The history's points from `from` on (those dated after today included);
+// everything before is left out. The trend, which only ever looks at the
+// last 90 days, stays as it is.
+TBmiHistory HistorySince(const TBmiHistory& history, std::optional<TDay> from);

@@ -50,6 +50,9 @@ private slots:
     void trendNeedsFiveRecordsOverTwoWeeks_data();
     void trendNeedsFiveRecordsOverTwoWeeks();
     void valuesFarOffTheScale();
+    void periodStart_data();
+    void periodStart();
+    void historyOfAPeriod();
 
     void scaleDirectionAndPlacement_data();
     void scaleDirectionAndPlacement();
@@ -212,6 +215,50 @@ void TestHistory::valuesFarOffTheScale()
     QVERIFY(!BandStripes(-1.7e308, 1e308).empty());
     const TChartRanges ranges = HistoryRanges(history);
     QVERIFY(ranges.valueFrom <= -1.7e308 && ranges.valueTo >= 1e308);
+}
+
+void TestHistory::periodStart_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::addColumn<QString>("today");
+    QTest::addColumn<QString>("start"); // empty: the whole history
+    QTest::newRow("three months") << int(THistoryPeriod::ThreeMonths) << "2025-01-29" << "2024-10-29";
+    QTest::newRow("three months from the 31st") << int(THistoryPeriod::ThreeMonths) << "2025-05-31" << "2025-02-28";
+    QTest::newRow("three months, leap year") << int(THistoryPeriod::ThreeMonths) << "2024-05-31" << "2024-02-29";
+    QTest::newRow("a year") << int(THistoryPeriod::Year) << "2025-01-29" << "2024-01-29";
+    QTest::newRow("a year from a leap day") << int(THistoryPeriod::Year) << "2024-02-29" << "2023-02-28";
+    QTest::newRow("five years") << int(THistoryPeriod::FiveYears) << "2025-01-29" << "2020-01-29";
+    QTest::newRow("all") << int(THistoryPeriod::All) << "2025-01-29" << "";
+}
+
+void TestHistory::periodStart()
+{
+    QFETCH(int, period);
+    QFETCH(QString, today);
+    QFETCH(QString, start);
+    const std::optional<TDay> got = PeriodStart(THistoryPeriod(period), FromIso(today));
+    QCOMPARE(got ? Iso(*got) : QString(), start);
+}
+
+// The period's points only, from its first day on; the trend stays.
+void TestHistory::historyOfAPeriod()
+{
+    const TBmiHistory full = BuildHistory({{Day(2024, 1, 1), 30},
+                                           {Day(2024, 10, 28), 26},
+                                           {Day(2024, 10, 29), 25.0},
+                                           {Day(2025, 1, 1), 24.9},
+                                           {Day(2025, 1, 8), 24.8},
+                                           {Day(2025, 1, 15), 24.7},
+                                           {Day(2025, 1, 22), 24.3},
+                                           {Day(2025, 1, 29), 24.2},
+                                           {Day(2025, 2, 3), 24.0}},
+                                          kToday);
+    const TBmiHistory quarter = HistorySince(full, PeriodStart(THistoryPeriod::ThreeMonths, kToday));
+    QCOMPARE(Values(quarter), (QList<double>{25.0, 24.9, 24.8, 24.7, 24.3, 24.2, 24.0}));
+    QCOMPARE(quarter.points.front().source, std::size_t(2));
+    QVERIFY(quarter.trend && full.trend);
+    QCOMPARE(quarter.trend->slopePerDay, full.trend->slopePerDay);
+    QCOMPARE(HistorySince(full, std::nullopt).points.size(), full.points.size());
 }
 
 // A plot 400 pixels wide from x = 100 and 200 high from y = 50 (top) to

@@ -25,6 +25,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolTip>
+#include <QScopeGuard>
+#include <QAbstractButton>
 
 #include <algorithm>
 
@@ -125,6 +127,9 @@ private slots:
     void toolTipOfCoincidingPoints();
     void valuesFarOffTheScaleStillDrawn_data();
     void valuesFarOffTheScaleStillDrawn();
+    void periodAppliesToChartAndSummary();
+    void clickingAPointChoosesIt();
+    void followsTheDesktopFont();
     void pdfForTheDoctor();
     void pdfWriteFailureIsShown();
     void printsThroughTheModule();
@@ -470,6 +475,100 @@ void TestChartWindow::valuesFarOffTheScaleStillDrawn()
     for (int i = 0; i < values.size(); ++i)
         QVERIFY2(frame.plot.contains(chart.PointPosition(i)), qPrintable(values[i]));
     QVERIFY(!chart.grab().isNull());
+}
+
+// Records of the last weeks, one of half a year ago, one of two years ago
+// and one of ten: each period shows its own, and says so in the summary.
+void TestChartWindow::periodAppliesToChartAndSummary()
+{
+    const QDate today = QDate::currentDate();
+    Register({{"novak.log", Header("Jan", "Novák") + Record(today.addYears(-10), "30,0") + Record(today.addYears(-2), "28,0")
+                                + Record(today.addMonths(-6), "26,0") + Record(today.addDays(-20), "25,0")
+                                + Record(today, "24,5")},
+              {"stary.log", Header("Eva", "Stará") + Record(today.addYears(-3), "22,0")}});
+    OpenFromMenu();
+    QCOMPARE(Items(Vyvoj->ComboBox2), (QStringList{"3 měsíce", "Rok", "5 let", "Vše"}));
+    QCOMPARE(Vyvoj->ComboBox2->currentText(), QStringLiteral("Vše"));
+    QCOMPARE(Vyvoj->Label6->text(), QStringLiteral("Počet záznamů: 5"));
+
+    const QList<QPair<QString, int>> periods{{"3 měsíce", 2}, {"Rok", 3}, {"5 let", 4}, {"Vše", 5}};
+    for (const auto& [period, count] : periods) {
+        Vyvoj->ComboBox2->setCurrentText(period);
+        QCOMPARE(Vyvoj->Chart1->History().points.size(), std::size_t(count));
+        QCOMPARE(Vyvoj->Report().history.points.size(), std::size_t(count));
+        QCOMPARE(Vyvoj->Label6->text(), QStringLiteral("Počet záznamů: %1").arg(count));
+    }
+    Vyvoj->ComboBox2->setCurrentText(QStringLiteral("Rok"));
+    QCOMPARE(Vyvoj->Label4->text(), QStringLiteral("Změna od prvního záznamu: \u22121,5, od předchozího: \u22120,5"));
+
+    // The choice stays when the file changes; a file with nothing in the
+    // period says so, and there is nothing to print.
+    Vyvoj->ComboBox1->setCurrentIndex(1);
+    QCOMPARE(Vyvoj->ComboBox2->currentText(), QStringLiteral("Rok"));
+    QVERIFY(!Vyvoj->Chart1->ShowsChart());
+    QVERIFY2(Vyvoj->Chart1->Message().contains(QStringLiteral("za zvolené období")), qPrintable(Vyvoj->Chart1->Message()));
+    QVERIFY(!Vyvoj->Button1->isEnabled() && !Vyvoj->Button2->isEnabled());
+    Vyvoj->ComboBox2->setCurrentText(QStringLiteral("Vše"));
+    QVERIFY(Vyvoj->Chart1->ShowsChart());
+}
+
+void TestChartWindow::clickingAPointChoosesIt()
+{
+    Register({{"rok.log", Header("Jan", "Novák") + YearOfRecords()}});
+    OpenFromMenu();
+    TBmiChart* chart = Vyvoj->Chart1;
+    QCOMPARE(chart->SelectedPoint(), -1);
+    QList<int> clicked;
+    connect(chart, &TBmiChart::PointClicked, this, [&clicked](int index) { clicked << index; });
+    const QImage before = chart->grab().toImage();
+    QTest::mouseClick(chart, Qt::LeftButton, {}, chart->PointPosition(20).toPoint());
+    QCOMPARE(clicked, QList<int>{20});
+    QCOMPARE(chart->SelectedPoint(), 20);
+    // The choice is marked where the point is.
+    const QImage after = chart->grab().toImage();
+    const QRect around = QRect(chart->PointPosition(20).toPoint() - QPoint(9, 9), QSize(19, 19));
+    QVERIFY(before.copy(around) != after.copy(around));
+    // A click beside every point chooses nothing new.
+    QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(clicked, QList<int>{20});
+    chart->SetSelectedPoint(-1);
+    QCOMPARE(chart->grab().toImage(), before);
+}
+
+// The window takes the desktop's font and size, and its texts keep their
+// room at 14 points.
+void TestChartWindow::followsTheDesktopFont()
+{
+    Register({{"rok.log", Header("Jan", "Novák") + YearOfRecords()}});
+    const QFont desktop = QApplication::font();
+    QFont large(QStringLiteral("Liberation Sans"));
+    large.setPointSize(14);
+    QApplication::setFont(large);
+    const auto restore = qScopeGuard([&desktop] { QApplication::setFont(desktop); });
+    OpenFromMenu();
+    QCOMPARE(Vyvoj->font().pointSize(), 14);
+    QCOMPARE(Vyvoj->Label6->font().pointSize(), 14);
+    QVERIFY(Vyvoj->Label2->font().bold());
+    Vyvoj->resize(Vyvoj->minimumSize());
+    QTest::qWait(0);
+    QApplication::processEvents();
+    for (QWidget* widget : Vyvoj->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || !(qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)
+                                      || qobject_cast<QComboBox*>(widget)))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget); label && label->wordWrap()) {
+            QVERIFY2(widget->height() >= label->heightForWidth(widget->width()), qPrintable(widget->objectName()));
+            continue;
+        }
+        QVERIFY2(widget->width() >= widget->minimumSizeHint().width(),
+                 qPrintable(QStringLiteral("%1: %2 < %3").arg(widget->objectName()).arg(widget->width())
+                                .arg(widget->minimumSizeHint().width())));
+    }
+    // The desktop's size changing while the window is open is followed too.
+    QFont larger = large;
+    larger.setPointSize(16);
+    QApplication::setFont(larger);
+    QTRY_COMPARE(Vyvoj->font().pointSize(), 16);
 }
 
 void TestChartWindow::pdfForTheDoctor()

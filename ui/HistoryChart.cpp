@@ -8,6 +8,7 @@
 
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
@@ -118,7 +119,8 @@ TChartFrame ChartFrame(const TBmiHistory& history, const QRectF& area, const QFo
     return frame;
 }
 
-void PaintChart(QPainter& painter, const TChartFrame& frame, const TBmiHistory& history, const TFormatSettings& fs)
+void PaintChart(QPainter& painter, const TChartFrame& frame, const TBmiHistory& history, const TFormatSettings& fs,
+                int selected)
 {
     if (history.points.empty())
         return;
@@ -207,6 +209,12 @@ void PaintChart(QPainter& painter, const TChartFrame& frame, const TBmiHistory& 
         painter.setBrush(color);
         painter.drawEllipse(frame.Map(point.date, point.value), radius, radius);
     }
+    if (selected >= 0 && static_cast<std::size_t>(selected) < history.points.size()) {
+        const THistoryPoint& point = history.points[static_cast<std::size_t>(selected)];
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(20, 20, 20), 2));
+        painter.drawEllipse(frame.Map(point.date, point.value), radius + 4, radius + 4);
+    }
     painter.restore();
 }
 
@@ -219,6 +227,7 @@ TBmiChart::TBmiChart(QWidget* parent) : QWidget(parent)
 void TBmiChart::SetHistory(const TBmiHistory& history)
 {
     m_history = history;
+    m_selected = -1;
     m_message.clear();
     setAccessibleDescription(QString());
     update();
@@ -227,6 +236,7 @@ void TBmiChart::SetHistory(const TBmiHistory& history)
 void TBmiChart::SetMessage(const QString& message)
 {
     m_history = TBmiHistory();
+    m_selected = -1;
     m_message = message;
     // The sentence is drawn, so a screen reader learns it only from here.
     setAccessibleDescription(message);
@@ -288,7 +298,7 @@ void TBmiChart::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (ShowsChart()) {
         painter.setFont(font());
-        PaintChart(painter, Frame(), m_history, FormatSettings());
+        PaintChart(painter, Frame(), m_history, FormatSettings(), m_selected);
         return;
     }
     painter.fillRect(rect(), palette().color(QPalette::Window));
@@ -300,6 +310,28 @@ void TBmiChart::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::WindowText));
     const QRect text = rect().adjusted(32, 24, -32, -24);
     painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, m_message);
+}
+
+void TBmiChart::SetSelectedPoint(int index)
+{
+    if (index < -1 || index >= static_cast<int>(m_history.points.size()))
+        index = -1;
+    if (index == m_selected)
+        return;
+    m_selected = index;
+    update();
+}
+
+void TBmiChart::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        if (const int index = PointAt(event->position().toPoint()); index >= 0) {
+            SetSelectedPoint(index);
+            emit PointClicked(index);
+            return;
+        }
+    }
+    QWidget::mousePressEvent(event);
 }
 
 bool TBmiChart::event(QEvent* event)

@@ -36,9 +36,11 @@ TChartFrame ChartFrame(const TBmiHistory& history, const QRectF& area, const QFo
 
 // Draws the chart: the bands as stripes in light tints of their colours,
 // grid and axis labels, the records joined in date order, each coloured by
-// its band, and the trend as a dashed line. The painter's font is used for
-// the labels; the history must hold at least one record.
-void PaintChart(QPainter& painter, const TChartFrame& frame, const TBmiHistory& history, const TFormatSettings& fs);
+// its band, and the trend as a dashed line; a ring marks the selected point
+// (-1: none). The painter's font is used for the labels; the history must
+// hold at least one record.
+void PaintChart(QPainter& painter, const TChartFrame& frame, const TBmiHistory& history, const TFormatSettings& fs,
+                int selected = -1);
 
 // The colour a band is drawn in (the table row's colour), and its light tint
 // for the stripe; a value without a band is grey on white.
@@ -58,6 +60,11 @@ public:
     void SetMessage(const QString& message);
 
     const TBmiHistory& History() const { return m_history; }
+
+    // The point marked as chosen (a ring around it), by its index in the
+    // history; -1 for none. A click on a point chooses it.
+    void SetSelectedPoint(int index);
+    int SelectedPoint() const { return m_selected; }
     const QString& Message() const { return m_message; }
     bool ShowsChart() const { return m_message.isEmpty() && !m_history.points.empty(); }
 
@@ -71,8 +78,13 @@ public:
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
+signals:
+    // The user clicked the point of that index.
+    void PointClicked(int index);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -80,4 +92,5 @@ private:
 
     TBmiHistory m_history;
     QString m_message;
+    int m_selected = -1;
 };

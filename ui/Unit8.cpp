@@ -14,6 +14,7 @@
 #include "Unit3.h"
 #include "UserLocale.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 
 TVyvoj* Vyvoj = nullptr;
 
@@ -35,6 +37,13 @@ int g_saves = 0;
 const QString kNoFiles = QStringLiteral(
     "Zatím není vytvořen žádný záznamový soubor. Vypočtěte BMI v hlavním okně a klepněte na „Ulož hodnotu“: "
     "program nabídne vytvoření souboru a do něj pak hodnotu uložíte. Tady se potom ukáže její vývoj.");
+
+QString NoRecordsInPeriod(const QString& fileName)
+{
+    return QStringLiteral("V souboru %1 není za zvolené období žádná uložená hodnota. Zvolte delší období, "
+                          "nebo „Vše“.")
+        .arg(fileName);
+}
 
 QString NoRecords(const QString& fileName)
 {
@@ -59,7 +68,25 @@ QLabel* SummaryLabel(QWidget* parent, const char* name)
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
+    // Sentences grow with the desktop's font; they wrap rather than widen
+    // the window or get cut.
+    label->setWordWrap(true);
     return label;
+}
+
+// The periods in the order the choice lists them.
+constexpr THistoryPeriod kPeriods[] = {THistoryPeriod::ThreeMonths, THistoryPeriod::Year, THistoryPeriod::FiveYears,
+                                       THistoryPeriod::All};
+
+QFont Scaled(const QFont& base, qreal factor, bool bold)
+{
+    QFont font = base;
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    else
+        font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * factor))));
+    font.setBold(bold);
+    return font;
 }
 
 } // namespace
@@ -77,10 +104,7 @@ TVyvoj::TVyvoj(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("Vyvoj"));
     setWindowTitle(QStringLiteral("Vývoj BMI"));
     setWindowIcon(ApplicationIcon());
-    setFont(PixelFont(12));
     SetBackgroundColor(this, SystemButtonFaceColor());
-    setMinimumSize(560, 420);
-    resize(780, 560);
 
     Label1 = new QLabel(QStringLiteral("Soubor:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -89,20 +113,33 @@ TVyvoj::TVyvoj(QWidget* parent) : QWidget(parent, Qt::Window)
     ComboBox1->setMinimumContentsLength(16);
     ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     NameAfterLabel(Label1, ComboBox1);
+    Label8 = new QLabel(QStringLiteral("Období:"), this);
+    Label8->setObjectName(QStringLiteral("Label8"));
+    ComboBox2 = new QComboBox(this);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->addItems({QStringLiteral("3 měsíce"), QStringLiteral("Rok"), QStringLiteral("5 let"), QStringLiteral("Vše")});
+    ComboBox2->setCurrentIndex(int(std::size(kPeriods)) - 1);
+    NameAfterLabel(Label8, ComboBox2);
     Label2 = SummaryLabel(this, "Label2");
-    Label2->setFont(PixelFont(14, true));
+    Label2->setWordWrap(false);
 
-    Chart1 = new TBmiChart(this);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("Graf"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Záznamy"));
+
+    Chart1 = new TBmiChart(TabSheet1);
     Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->setFont(PixelFont(11));
     Chart1->setAccessibleName(QStringLiteral("Graf vývoje BMI"));
-
-    Label3 = SummaryLabel(this, "Label3");
-    Label3->setFont(PixelFont(12, true));
-    Label4 = SummaryLabel(this, "Label4");
-    Label5 = SummaryLabel(this, "Label5");
-    Label6 = SummaryLabel(this, "Label6");
-    Label7 = SummaryLabel(this, "Label7");
+    Label3 = SummaryLabel(TabSheet1, "Label3");
+    Label4 = SummaryLabel(TabSheet1, "Label4");
+    Label5 = SummaryLabel(TabSheet1, "Label5");
+    Label6 = SummaryLabel(TabSheet1, "Label6");
+    Label7 = SummaryLabel(TabSheet1, "Label7");
     // Dark red where it reads on the window's colour.
     KeepTextReadable(Label7, QColor(150, 40, 0));
 
@@ -115,35 +152,41 @@ TVyvoj::TVyvoj(QWidget* parent) : QWidget(parent, Qt::Window)
     for (QPushButton* button : {Button1, Button2, Button3}) {
         button->setAutoDefault(false);
         PressOnReturn(button);
-        button->setMinimumWidth(100);
     }
 
     auto* top = new QHBoxLayout;
     top->addWidget(Label1);
     top->addWidget(ComboBox1);
+    top->addSpacing(12);
+    top->addWidget(Label8);
+    top->addWidget(ComboBox2);
     top->addSpacing(18);
     top->addWidget(Label2, 1);
 
+    auto* chartPage = new QVBoxLayout(TabSheet1);
+    chartPage->addWidget(Chart1, 1);
     auto* summary = new QVBoxLayout;
     summary->setSpacing(2);
     for (QLabel* label : {Label3, Label4, Label5, Label6, Label7})
         summary->addWidget(label);
-    summary->addStretch(1);
-    auto* buttons = new QVBoxLayout;
+    chartPage->addLayout(summary);
+
+    auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     for (QPushButton* button : {Button1, Button2, Button3})
         buttons->addWidget(button);
-    auto* bottom = new QHBoxLayout;
-    bottom->addLayout(summary, 1);
-    bottom->addLayout(buttons);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addLayout(top);
-    layout->addWidget(Chart1, 1);
-    layout->addLayout(bottom);
+    layout->addWidget(PageControl1, 1);
+    layout->addLayout(buttons);
+
+    ApplyFonts();
+    resize(sizeHint().expandedTo(QSize(780, 600)));
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, Guarded([this] { ComboBox1Change(); }));
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, Guarded([this] { ComboBox2Change(); }));
     connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
     connect(Button3, &QPushButton::clicked, this, Guarded([this] { Button3Click(); }));
@@ -199,6 +242,32 @@ void TVyvoj::FormActivate()
 
 void TVyvoj::ComboBox1Change() { ShowSelectedFile(); }
 
+void TVyvoj::ComboBox2Change() { ShowPeriod(); }
+
+THistoryPeriod TVyvoj::Period() const
+{
+    const int index = ComboBox2->currentIndex();
+    return index >= 0 && index < int(std::size(kPeriods)) ? kPeriods[index] : THistoryPeriod::All;
+}
+
+// The window's text is the desktop's (the Parts' windows keep their pixel
+// fonts; this one is the program's own and follows the user's size), the
+// person's name and the last value a little larger and bold.
+void TVyvoj::ApplyFonts()
+{
+    const QFont base = QApplication::font(this);
+    setFont(base);
+    Label2->setFont(Scaled(base, 1.2, true));
+    Label3->setFont(Scaled(base, 1.0, true));
+}
+
+bool TVyvoj::event(QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationFontChange)
+        ApplyFonts();
+    return QWidget::event(event);
+}
+
 void TVyvoj::ShowNothing(const QString& sentence)
 {
     Chart1->SetMessage(sentence);
@@ -210,28 +279,37 @@ void TVyvoj::ShowNothing(const QString& sentence)
 
 void TVyvoj::ShowSelectedFile()
 {
+    m_contents = TLogContents();
+    m_history = TBmiHistory();
+    m_report = THistoryReport();
     if (ComboBox1->currentIndex() < 0) {
         Label2->clear();
         ShowNothing(kNoFiles);
         return;
     }
     const QString name = ComboBox1->currentText();
-    TLogContents contents;
     try {
-        contents = ReadLogContents(name, FormatSettings());
+        m_contents = ReadLogContents(name, FormatSettings());
     } catch (const std::exception& e) {
-        m_report = THistoryReport();
         Label2->clear();
         ShowNothing(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(name, ExceptionBoxText(QString::fromUtf8(e.what()))));
         return;
     }
+    m_history = BuildHistory(Measurements(m_contents), ToDay(QDate::currentDate()));
     m_report.fileName = name;
-    m_report.personName = contents.PersonName();
-    m_report.history = BuildHistory(Measurements(contents), ToDay(QDate::currentDate()));
-    m_report.unreadableLines = static_cast<int>(contents.unreadable.size());
+    m_report.personName = m_contents.PersonName();
+    m_report.unreadableLines = static_cast<int>(m_contents.unreadable.size());
     Label2->setText(m_report.personName);
+    ShowPeriod();
+}
+
+void TVyvoj::ShowPeriod()
+{
+    if (m_report.fileName.isEmpty())
+        return;
+    m_report.history = HistorySince(m_history, PeriodStart(Period(), ToDay(QDate::currentDate())));
     if (m_report.history.points.empty()) {
-        ShowNothing(NoRecords(name));
+        ShowNothing(m_history.points.empty() ? NoRecords(m_report.fileName) : NoRecordsInPeriod(m_report.fileName));
         Label7->setText(UnreadableLinesText(m_report.unreadableLines));
         return;
     }
@@ -242,6 +320,12 @@ void TVyvoj::ShowSelectedFile()
     Label6->setText(summary.count);
     Label7->setText(summary.unreadable);
     Chart1->SetHistory(m_report.history);
+    // What the chart shows, for those who cannot see it.
+    QStringList description;
+    for (const QString& line : {summary.lastValue, summary.changes, summary.trend, summary.count})
+        if (!line.isEmpty())
+            description << line;
+    Chart1->setAccessibleDescription(description.join(QStringLiteral(". ")));
     Button1->setEnabled(true);
     Button2->setEnabled(true);
 }
