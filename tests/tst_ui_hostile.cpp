@@ -30,9 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -743,21 +741,11 @@ void TestHostile::readOnlyForTheUser()
 {
     QFETCH(QString, readOnly);
     if (::geteuid() == 0) {
-        const QString setpriv = QStandardPaths::findExecutable("setpriv");
-        if (setpriv.isEmpty())
-            QSKIP("setpriv is not installed");
-        QProcess child;
-        child.start(setpriv, {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                              QCoreApplication::applicationFilePath(), RowArgument()});
-        QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForFinished(120000));
-        const QByteArray output = child.readAllStandardOutput();
-        if (child.exitCode() != 0 && !output.contains("Start testing"))
-            QSKIP("this test program cannot be run as nobody here");
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 (output + child.readAllStandardError()).constData());
-        QVERIFY2(output.contains(QByteArray("PASS   : TestHostile::readOnlyForTheUser(") + QTest::currentDataTag() + ")"),
-                 output.constData());
+        const TRunAsNobody copy = RunAsNobody(
+            RowArgument(), QByteArray("PASS   : TestHostile::readOnlyForTheUser(") + QTest::currentDataTag() + ")");
+        if (!copy.skipped.isEmpty())
+            QSKIP(qPrintable(copy.skipped));
+        QVERIFY2(copy.passed, copy.output.constData());
         return;
     }
 
