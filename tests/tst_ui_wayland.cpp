@@ -424,8 +424,9 @@ void TestWayland::viewerOutlivesTheSettingsDialog()
         QVERIFY(TakesKeys(Prohlizec));
         QTest::mouseClick(Nastaveni->Button4, Qt::LeftButton);
     });
-    Focus(Form1);
-    Form1->Nastavenprogramu1Click();
+    // Under Wayland the click on the main window comes before the
+    // compositor's word that the main window is active: the viewer still is.
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
     QVERIFY(*again);
     QTest::qWait(300);
     QVERIFY(Prohlizec->windowHandle()->isExposed());

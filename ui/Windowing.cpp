@@ -2,10 +2,52 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
 namespace {
+
+// The window the user last worked in: the last that took a click or a key or
+// was made active. Under Wayland the compositor's word that a clicked window
+// is now the active one comes after the click itself: a dialog that the click
+// opens would otherwise belong to the window active before.
+QPointer<QWidget> g_lastUsed;
+
+class TUseWatch : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::WindowActivate:
+            if (watched->isWidgetType()) {
+                QWidget* window = static_cast<QWidget*>(watched)->window();
+                // A menu item chosen counts for the window of the menu.
+                if (window->windowType() == Qt::Popup && window->parentWidget())
+                    window = window->parentWidget()->window();
+                g_lastUsed = window;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+void WatchUse()
+{
+    static const bool watching = [] {
+        qApp->installEventFilter(new TUseWatch(qApp));
+        return true;
+    }();
+    (void)watching;
+}
 
 // Whether `window` belongs, directly or through others, to `owner`.
 bool BelongsTo(const QWidget* window, const QWidget* owner)
@@ -70,13 +112,15 @@ public:
 
 QWidget* OpeningWindow(QWidget* fallback)
 {
+    WatchUse();
     QWidget* modal = QApplication::activeModalWidget();
     // Under Wayland the compositor may activate a window that a modal
     // dialog blocks (a click on it does); a box or dialog opened then still
     // belongs to the dialog.
-    QWidget* active = QApplication::activeWindow();
-    if (active && active->isVisible() && (!modal || active == modal || BelongsTo(active, modal)))
-        return active;
+    for (QWidget* window : {g_lastUsed.data(), QApplication::activeWindow()}) {
+        if (window && window->isVisible() && (!modal || window == modal || BelongsTo(window, modal)))
+            return window;
+    }
     if (modal)
         return modal;
     return fallback ? fallback : MainWindow();
@@ -103,4 +147,8 @@ QWidget* FirstOwner(QWidget* window)
     return WidgetOf(handle);
 }
 
-void BelongToOpeningWindow(QWidget* window) { new TBelongsToOpeningWindow(window); }
+void BelongToOpeningWindow(QWidget* window)
+{
+    WatchUse();
+    new TBelongsToOpeningWindow(window);
+}

@@ -9,11 +9,11 @@ class QWidget;
 // and, where the desktop rather than the program places windows (a Wayland
 // compositor), puts it over that window. Its modality is the toolkit's.
 
-// The window that a box or a dialog opening now belongs to: the active
-// window, whose handler opens it (unless a modal dialog blocks it); while no
-// window of the program is active, the top modal dialog; otherwise
-// `fallback`, or the main window (the visible window that belongs to no
-// other) when there is no fallback.
+// The window that a box or a dialog opening now belongs to: the window the
+// user last clicked, typed into or activated, whose handler opens it, or
+// else the active window (either unless a modal dialog blocks it); failing
+// both, the top modal dialog; otherwise `fallback`, or the main window (the
+// visible window that belongs to no other) when there is no fallback.
 QWidget* OpeningWindow(QWidget* fallback = nullptr);
 
 // Makes `window` transient for `owner`'s window, or for none when `owner` is
