@@ -30,6 +30,7 @@
 #include <optional>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,8 +76,13 @@ TWeston::TWeston()
     const QByteArray program = QFile::encodeName(weston);
     const QByteArray log = m_runtimeDir + "/weston.log";
     const QByteArray socket = QByteArray("--socket=") + kSocket;
+    const pid_t parent = ::getpid();
     m_pid = ::fork();
     if (m_pid == 0) {
+        // Weston goes with the test, even one that crashes.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);
         ::setenv("XDG_RUNTIME_DIR", m_runtimeDir.constData(), 1);
         ::unsetenv("WAYLAND_DISPLAY");
         ::unsetenv("WAYLAND_SOCKET");
