@@ -254,6 +254,7 @@ private slots:
     void dialogsOfTheMainWindow_data();
     void dialogsOfTheMainWindow();
     void boxOverTheSettingsDialog();
+    void colourDialogInsideTheSettingsDialog();
     void newFileDialogAndItsBoxInsideTheSettingsDialog();
     void settingsDialogFromTheSaveDialog();
     void viewerOutlivesTheSettingsDialog();
@@ -347,6 +348,19 @@ void TestWayland::boxOverTheSettingsDialog()
         auto box = WhenUp(QString(), Nastaveni, [](QWidget* box) { Answer(box, Nastaveni); });
         QTest::mouseClick(Nastaveni->Button5, Qt::LeftButton);
         QVERIFY(*box);
+        QTest::mouseClick(Nastaveni->Button4, Qt::LeftButton);
+    });
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    QVERIFY(*ran);
+}
+
+void TestWayland::colourDialogInsideTheSettingsDialog()
+{
+    auto ran = WhenUp(QStringLiteral("Nastaveni"), Form1, [](QWidget*) {
+        auto colour = WhenUp(QStringLiteral("ColorDialog1"), Nastaveni, [](QWidget* window) { window->close(); });
+        QTest::mouseClick(Nastaveni->Button1, Qt::LeftButton);
+        QVERIFY(*colour);
+        Focus(Nastaveni);
         QTest::mouseClick(Nastaveni->Button4, Qt::LeftButton);
     });
     QTest::mouseClick(Form1->Button3, Qt::LeftButton);
