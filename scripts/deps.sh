@@ -13,6 +13,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev  # checking the menu entry, metadata and .deb
   lintian                     # Debian's own checks of the .deb
   poppler-utils               # pdftotext, pdfinfo, pdffonts: reading back the PDFs the tests write
+  weston qt6-wayland          # a headless Wayland compositor and the toolkit's Wayland platform, for the Wayland test
 )
 packages+=("$@")
 

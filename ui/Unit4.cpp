@@ -11,6 +11,7 @@
 #include "Shape.h"
 #include "Unit6.h"
 #include "Unit7.h"
+#include "Windowing.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -187,6 +188,7 @@ bool TNastaveni::ChooseColor(TShape* shape)
     if (!ColorDialog1) {
         ColorDialog1 = new QColorDialog(this);
         ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+        BelongToOpeningWindow(ColorDialog1);
         ColorDialog1->setCurrentColor(Qt::black);
     }
     const QColor lastConfirmed = ColorDialog1->currentColor();
