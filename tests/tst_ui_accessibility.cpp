@@ -1,6 +1,6 @@
 // What a screen reader learns of the windows: the role, name and value of
-// every control, the display's value as text, the units of every text, and
-// the changes it is told of as the user computes. The
+// every control, the display's value as text, the units of every text, the
+// guide's link, and the changes it is told of as the user computes. The
 // same over the real AT-SPI bus, with Orca's questions: screenreader.py.
 
 #include "TestSupport.h"
@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 
@@ -113,6 +114,7 @@ private slots:
     void textUnits();
     void everyTextAnswersWithTheProgramsUnits();
     void computingTellsTheValueAndAnnouncesTheMessage();
+    void guideLineIsALinkWithAFocusFrame();
     void swatchTellsItsColour();
 
 private:
@@ -175,7 +177,7 @@ void TestAccessibility::controls_data()
     row("Form1", "GroupBox1") << QAccessible::Grouping << "Tabulka hodnot BMI" << any << QStringList{};
     row("Form1", "Label13") << QAccessible::StaticText << "Správná hmotnost" << any << QStringList{"GroupBox1"};
 
-    row("Form2", "Label7") << QAccessible::StaticText
+    row("Form2", "Label7") << QAccessible::Link
                            << "Dokumentace k programu je standartní součást distribuce (čtimě.rtf)." << any
                            << QStringList{};
     row("Form3", "Image1") << QAccessible::StaticText << "Ikona programu" << any << QStringList{};
@@ -514,6 +516,37 @@ void TestAccessibility::computingTellsTheValueAndAnnouncesTheMessage()
     QVERIFY(!message->state().invisible);
     QCOMPARE(announcement->text(QAccessible::Name), QStringLiteral("Hodnota BMI 0,3"));
     QVERIFY(changes.contains(TChange{QAccessible::ObjectShow, Form1->Label7, {}}));
+}
+
+// The help window's guide line is a link a screen reader can press, and
+// Tab to it shows a focus frame; without the focus it looks as a plain
+// label of its text does.
+void TestAccessibility::guideLineIsALinkWithAFocusFrame()
+{
+    TLinkLabel* link = Form2->Label7;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(link);
+    QVERIFY(iface && iface->actionInterface());
+    QCOMPARE(iface->role(), QAccessible::Link);
+    QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QSignalSpy activated(link, &TLinkLabel::activated);
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(activated.size(), 1);
+
+    Form2->show();
+    QVERIFY(Activate(Form2));
+    QLabel plain(link->text(), Form2);
+    plain.setFont(link->font());
+    plain.setGeometry(link->geometry());
+    plain.hide();
+    link->clearFocus();
+    QVERIFY(!link->hasFocus());
+    const QImage unfocused = link->grab().toImage();
+    QCOMPARE(unfocused, plain.grab().toImage());
+    QTest::keyClick(Form2, Qt::Key_Tab);
+    QTRY_VERIFY(link->hasFocus());
+    QVERIFY(link->grab().toImage() != unfocused);
+    QVERIFY(iface->state().focused);
+    Form2->hide();
 }
 
 // A swatch tells its colour, and a screen reader hears when it changes.
