@@ -392,15 +392,15 @@ class ScreenReader:
 
     # (b) The table of a window.
 
-    def check_table(self, window, spec):
-        where = "%s (%s)" % (spec.title, spec.key)
-        self.check(window.getRole() == spec.role,
-                   "%s: the window is a %s, not a %s" % (where, window.getRoleName(), Atspi.role_get_name(spec.role)))
-        if spec.description is not None:
-            self.check(window.description == spec.description,
-                       "%s: the window's description is %r, not %r" % (where, window.description, spec.description))
+    def check_table(self, window, entry):
+        where = "%s (%s)" % (entry.title, entry.key)
+        self.check(window.getRole() == entry.role,
+                   "%s: the window is a %s, not a %s" % (where, window.getRoleName(), Atspi.role_get_name(entry.role)))
+        if entry.description is not None:
+            self.check(window.description == entry.description,
+                       "%s: the window's description is %r, not %r" % (where, window.description, entry.description))
         objects = list(descendants(window))
-        for row in spec.rows:
+        for row in entry.rows:
             matches = [o for o in objects if o.getRole() == row.role and o.name == row.name]
             what = "%s: %s (%s %r)" % (where, row.control, Atspi.role_get_name(row.role), row.name)
             if not self.check(len(matches) == 1, what + " found %d times; with that role or name: %s" % (
@@ -496,17 +496,17 @@ class ScreenReader:
 
     # (c) Announcements.
 
-    def check_opened(self, spec):
+    def check_opened(self, entry):
         """Opening a window says its title and its focused control."""
-        events = self.opening(spec.title)
-        activated = [e for e in events if e[0] == "window:activate" and e[2] == spec.title]
+        events = self.opening(entry.title)
+        activated = [e for e in events if e[0] == "window:activate" and e[2] == entry.title]
         self.check(activated, "%s: opening it does not activate it for a screen reader (%s)"
-                   % (spec.title, [e[:3] for e in events if e[0] == "window:activate"]))
+                   % (entry.title, [e[:3] for e in events if e[0] == "window:activate"]))
         focused = [e for e in events if e[0] == "object:state-changed:focused" and e[3] == 1]
-        if self.check(focused, "%s: no control took the focus as it opened" % spec.title):
+        if self.check(focused, "%s: no control took the focus as it opened" % entry.title):
             source = focused[-1][5]
             self.check(source.getState().contains(pyatspi.STATE_FOCUSED),
-                       "%s: %s was said to have the focus, but has not" % (spec.title, describe(source)))
+                       "%s: %s was said to have the focus, but has not" % (entry.title, describe(source)))
             return source
         return None
 
@@ -546,14 +546,14 @@ class ScreenReader:
     def run_all(self):
         self.frame = self.window(MAIN_TITLE, STARTUP_LIMIT_S)
         self.take_events()
-        for spec in windows():
-            window = spec.open(self)
+        for entry in windows():
+            window = entry.open(self)
             if window is None:
-                window = self.window(spec.title)
-            self.focus = self.check_opened(spec)
-            self.check_table(window, spec)
-            self.check_texts(window, spec.title)
-            spec.then(self, window)
+                window = self.window(entry.title)
+            self.focus = self.check_opened(entry)
+            self.check_table(window, entry)
+            self.check_texts(window, entry.title)
+            entry.then(self, window)
         self.check_settings_focus()
         self.check(self.checked_texts >= 15, "only %d texts were asked" % self.checked_texts)
         return self.failures
