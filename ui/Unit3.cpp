@@ -1,5 +1,6 @@
 #include "Unit3.h"
 
+#include "Accessibility.h"
 #include "Colors.h"
 #include "Controls.h"
 #include "Messages.h"
@@ -56,6 +57,7 @@ void TForm3::Build()
     Label2 = NewLabel(this, "Label2", QStringLiteral("by Brelvin"), 72, 78, PixelFont(13));
     Label3 = NewLabel(this, "Label3", QStringLiteral("Verze programu:"), 29, 100);
     Label4 = NewLabel(this, "Label4", QStringLiteral(QUORALIX_DISPLAY_VERSION), 161, 100, PixelFont(11, true));
+    CaptionValue(Label3, Label4);
     Label5 = NewLabel(this, "Label5", QStringLiteral("Výpočet indexu tělesné hmotnosti"), 8, 156, PixelFont(12));
     Label6 = NewLabel(this, "Label6", QStringLiteral("Postaveno na Qt %1").arg(QString::fromLatin1(qVersion())), 8,
                       172, PixelFont(12));

@@ -1,5 +1,6 @@
 #include "Unit7.h"
 
+#include "Accessibility.h"
 #include "Colors.h"
 #include "Controls.h"
 #include "Errors.h"
@@ -34,6 +35,7 @@ void TViewerMemo::keyPressEvent(QKeyEvent* event)
 TProhlizec::TProhlizec(QWidget* parent)
     : TBuiltOnFirstShow(parent, Qt::Window | kFixedFrame)
 {
+    ReadAsFrame(this);
     SetUpWindow(this, "Prohlizec", QStringLiteral("Prohlížení .log souborů"), 407, 217, SystemButtonFaceColor());
     OnActivation(this, [this] { FormActivate(); });
     if (parent)
