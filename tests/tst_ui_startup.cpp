@@ -2,7 +2,8 @@
 // as they come up from the settings file, before anything is shown. Its
 // pictures are PNG files made from the SVG icon when it is built, read as
 // PNG: neither the SVG module nor any image-format plugin is loaded to start
-// it and paint its main window.
+// it and paint its main window, and no font face that the window does not
+// show.
 
 #include "TestSupport.h"
 
@@ -21,6 +22,8 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -34,21 +37,26 @@
 
 namespace {
 
-// The shared objects the process has mapped, one path a line.
-QStringList MappedLibraries()
+// The files the process has mapped whose path holds one of the marks, one
+// path a line.
+QStringList MappedFiles(const QList<QByteArray>& marks)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
-    QStringList libraries;
+    QStringList files;
     for (const QByteArray& line : maps.readAll().split('\n')) {
         const int slash = line.indexOf('/');
-        if (slash >= 0 && line.contains(".so"))
-            libraries += QString::fromLocal8Bit(line.mid(slash));
+        if (slash >= 0 && std::any_of(marks.begin(), marks.end(), [&](const QByteArray& m) { return line.contains(m); }))
+            files += QString::fromLocal8Bit(line.mid(slash));
     }
-    libraries.removeDuplicates();
-    return libraries;
+    files.removeDuplicates();
+    files.sort();
+    return files;
 }
+
+QStringList MappedLibraries() { return MappedFiles({".so"}); }
+QStringList MappedFontFiles() { return MappedFiles({".ttf", ".otf", ".pfb", ".pcf", ".ttc"}); }
 
 } // namespace
 
@@ -60,7 +68,7 @@ private slots:
     void cleanup();
 
     // First: what a process maps stays mapped.
-    void loadsNoPictureSupport();
+    void loadsOnlyWhatTheWindowShows();
     void coloursFromSettings_data();
     void coloursFromSettings();
     void secondaryWindowsMadeOnFirstShow();
@@ -74,7 +82,7 @@ void TestStartUp::init() { env = std::make_unique<TTestEnvironment>(); }
 
 void TestStartUp::cleanup() { env.reset(); }
 
-void TestStartUp::loadsNoPictureSupport()
+void TestStartUp::loadsOnlyWhatTheWindowShows()
 {
     StartApplication();
     struct Windows {
@@ -88,6 +96,18 @@ void TestStartUp::loadsNoPictureSupport()
     QVERIFY2(libraries.filter(QStringLiteral("libQt6Widgets")).size() == 1, qPrintable(libraries.join('\n')));
     for (const char* unwanted : {"libQt6Svg", "/imageformats/", "/iconengines/", "libQt6PrintSupport"})
         QVERIFY2(libraries.filter(QLatin1String(unwanted)).isEmpty(), qPrintable(libraries.join('\n')));
+
+    // The window's text loads the faces it is shown in and no other: the
+    // desktop's default face, which nothing in it uses, stays unloaded
+    // until something asks for it.
+    const QStringList faces = MappedFontFiles();
+    QVERIFY2(!faces.isEmpty(), "the window's text loaded no font");
+    QVERIFY(QFontMetrics(QApplication::font()).height() > 0);
+    const QStringList withDefaultFace = MappedFontFiles();
+    if (withDefaultFace == faces) {
+        // Only where the default face is the window's own.
+        QCOMPARE(QFontInfo(QApplication::font()).family(), QFontInfo(Form1->font()).family());
+    }
 
     // The icon is all there, at the sizes the window icon is made of, and
     // the About window shows its 32×32 picture.

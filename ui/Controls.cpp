@@ -4,6 +4,7 @@
 #include "Colors.h"
 #include "Messages.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QFontMetrics>
@@ -24,6 +25,13 @@ QFont PixelFont(int pixelSize, bool bold)
     font.setBold(bold);
     return font;
 }
+
+TApplicationFontScope::TApplicationFontScope(const QFont& font) : m_previous(QApplication::font())
+{
+    QApplication::setFont(font);
+}
+
+TApplicationFontScope::~TApplicationFontScope() { QApplication::setFont(m_previous); }
 
 // Every pixel size tried loads a font of its own through the font system,
 // which is most of what laying out a window costs at start-up. So the fits

@@ -25,6 +25,21 @@ void SetUpWindow(QWidget* window, const char* name, const QString& caption, int 
 
 // The window font: the platform's sans-serif at the given pixel size.
 QFont PixelFont(int pixelSize, bool bold = false);
+// The application's font is `font` while the scope lasts. A line edit lays
+// out its text in the application's font before it takes its own, which
+// would load a face that nothing shown uses: made within such a scope, under
+// the font it will show, it loads none.
+class TApplicationFontScope {
+public:
+    explicit TApplicationFontScope(const QFont& font);
+    ~TApplicationFontScope();
+    TApplicationFontScope(const TApplicationFontScope&) = delete;
+    TApplicationFontScope& operator=(const TApplicationFontScope&) = delete;
+
+private:
+    QFont m_previous;
+};
+
 // The largest font whose line height fits the given cell height.
 QFont CellHeightFont(int cellHeight, bool bold = false);
 

@@ -54,16 +54,21 @@ TForm1::TForm1(QWidget* parent)
     setAutoFillBackground(true);
 
     const QFont large = PixelFont(15);
-    Label2 = NewLabel(this, "Label2", QStringLiteral("Výška:"), 23, 4, large);
-    Edit1 = Place(new TEnhancedEdit(this), "Edit1", 70, 5, 121, 21);
-    Edit1->setText(QStringLiteral("0"));
-    Edit1->SetColor(0xFFFFFF);
-    Label4 = NewLabel(this, "Label4", QStringLiteral("cm"), 196, 8, large);
-    Label3 = NewLabel(this, "Label3", QStringLiteral("Hmotnost:"), 3, 28, large);
-    FitLabel(Label3, 69);
-    Edit2 = Place(new TEnhancedEdit(this), "Edit2", 70, 30, 121, 21);
-    Edit2->setText(QStringLiteral("0"));
-    Label5 = NewLabel(this, "Label5", QStringLiteral("Kg"), 196, 32, large);
+    {
+        // The boxes are made under the window's font: the desktop's own
+        // face, which nothing in this window shows, then stays unloaded.
+        const TApplicationFontScope boxesFont(font());
+        Label2 = NewLabel(this, "Label2", QStringLiteral("Výška:"), 23, 4, large);
+        Edit1 = Place(new TEnhancedEdit(this), "Edit1", 70, 5, 121, 21);
+        Edit1->setText(QStringLiteral("0"));
+        Edit1->SetColor(0xFFFFFF);
+        Label4 = NewLabel(this, "Label4", QStringLiteral("cm"), 196, 8, large);
+        Label3 = NewLabel(this, "Label3", QStringLiteral("Hmotnost:"), 3, 28, large);
+        FitLabel(Label3, 69);
+        Edit2 = Place(new TEnhancedEdit(this), "Edit2", 70, 30, 121, 21);
+        Edit2->setText(QStringLiteral("0"));
+        Label5 = NewLabel(this, "Label5", QStringLiteral("Kg"), 196, 32, large);
+    }
 
     Button1 = NewButton(this, "Button1", QStringLiteral("Vypočti"), 134, 61, 75, 25);
     Label6 = NewLabel(this, "Label6", QStringLiteral("Hodnota BMI:"), 11, 104, PixelFont(15, true));
