@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <cstdio>
 #include <memory>
@@ -118,7 +119,8 @@ void Viewer_ReadAndDecode(benchmark::State& state)
 
 // The history window opened on ten years of daily records (made, shown,
 // the file read and the chart painted) against the viewer's first showing
-// of the same file.
+// of the same file, both in process; run_benchmarks.py also watches both
+// from outside, as the user sees them.
 
 void History_Open(benchmark::State& state)
 {
@@ -127,6 +129,9 @@ void History_Open(benchmark::State& state)
         auto* window = new TVyvoj(Form1);
         window->show();
         window->FormActivate();
+        // Until the window is exposed, repaint() paints nothing.
+        while (!window->windowHandle()->isExposed())
+            QCoreApplication::processEvents();
         window->repaint();
         state.PauseTiming();
         if (window->Chart1->History().points.size() != kDailyRecords)

@@ -10,6 +10,6 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQUORALIX_BUILD_BENCHMARKS=ON -DQUORALIX_BUILD_TESTS=OFF -DQUORALIX_WERROR=ON >/dev/null
 cmake --build build/bench --target quoralix startup_quoralix startup_bare startup_bare_text \
-  bench_core bench_storage bench_ui viewer_memory
+  bench_core bench_storage bench_ui viewer_memory watched_quoralix
 # Debian's python3, which has python3-xlib, whatever else comes first on PATH.
 exec /usr/bin/python3 bench/run_benchmarks.py build/bench "$@"
