@@ -12,7 +12,7 @@
 #include "Messages.h"
 #include "Printing.h"
 #include "Settings.h"
-#include "Unit3.h"
+#include "Pictures.h"
 #include "UserLocale.h"
 
 #include <QApplication>
