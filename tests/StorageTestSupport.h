@@ -15,6 +15,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 // Makes a fresh temporary folder the working directory for the lifetime of
@@ -101,6 +102,17 @@ private:
     bool m_ok = false;
     void (*m_previousHandler)(int) = nullptr;
 };
+
+// A character device node of the test's own at `path`, driven by the
+// device `major`:`minor` (1:3 as /dev/null, 1:5 as /dev/zero, 1:7 as
+// /dev/full). A test that links a settings file or log to it, rather than
+// to the machine's node, can lose nothing of the machine's whatever the
+// code under test does with the link: write through it, replace what it
+// leads to, delete it. False when it cannot be made (that takes root).
+inline bool MakeDeviceNode(const QString& path, unsigned major, unsigned minor)
+{
+    return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(major, minor)) == 0;
+}
 
 // A Windows-1250 byte string from UTF-8 source text.
 inline QByteArray Cp1250(const char* utf8) { return EncodeCp1250(QString::fromUtf8(utf8)); }

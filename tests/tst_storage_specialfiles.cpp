@@ -85,8 +85,9 @@ void TestSpecialFiles::everyOperationRefuses_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("operation");
 
-    const QStringList kinds{"FIFO", "FIFO open at both ends", "folder", "link to /dev/zero", "link to /dev/null",
-                            "socket"};
+    // The devices are nodes of the test's own (see MakeDeviceNode).
+    const QStringList kinds{"FIFO", "FIFO open at both ends", "folder", "link to a zero device",
+                            "link to a null device", "socket"};
     const QStringList operations{"settings read",   "settings list",   "settings exists", "settings write",
                                  "settings delete", "log exists",      "log create",      "log append",
                                  "log read",        "log read text",   "log delete"};
@@ -103,6 +104,7 @@ void TestSpecialFiles::everyOperationRefuses()
     const QString name = settings ? kIniName : kLogName;
     const QString path = m_dir->filePath(name);
     const QByteArray local = QFile::encodeName(path);
+    const QString device = m_dir->filePath("devices/node");
 
     int bothEnds = -1;
     if (kind.startsWith("FIFO")) {
@@ -115,7 +117,10 @@ void TestSpecialFiles::everyOperationRefuses()
     } else if (kind == "folder") {
         QVERIFY(QDir().mkdir(path));
     } else if (kind.startsWith("link to ")) {
-        QVERIFY(QFile::link(kind.mid(8), path));
+        QVERIFY(QDir().mkdir("devices"));
+        if (!MakeDeviceNode(device, 1, kind.contains("zero") ? 5 : 3))
+            QSKIP("making a device node of the test's own takes root");
+        QVERIFY(QFile::link(device, path));
     } else if (kind == "socket") {
         QVERIFY(MakeSocket(path));
     }
@@ -172,7 +177,7 @@ void TestSpecialFiles::everyOperationRefuses()
     // stays. Nothing else moves, and nothing is left beside it.
     if (operation == "log delete" && before == S_IFLNK) {
         QCOMPARE(KindAt(path), mode_t(0));
-        QVERIFY(QFileInfo::exists(kind.mid(8)));
+        QCOMPARE(KindAt(device), mode_t(S_IFCHR));
         return;
     }
     QCOMPARE(KindAt(path), before);

@@ -267,8 +267,10 @@ void TestHostile::saveFails_data()
     QTest::newRow("name too long") << "" << QString(300, u'a') + ".log";
     QTest::newRow("name through a regular file") << "file" << "a.log/b.log";
     QTest::newRow("name reaching outside the folder") << "outside" << "../venku.log";
-    QTest::newRow("absolute path") << "" << "/dev/full";
-    QTest::newRow("link to a device") << "device" << "a.log";
+    // The device is a node of the test's own (see MakeDeviceNode), 1:7 as
+    // /dev/full; the absolute path names it.
+    QTest::newRow("absolute path") << "device" << "{dir}/full";
+    QTest::newRow("link to a device") << "device link" << "a.log";
     QTest::newRow("FIFO nobody reads") << "fifo" << "a.log";
     QTest::newRow("file size limit reached") << "limit" << "a.log";
 }
@@ -277,14 +279,17 @@ void TestHostile::saveFails()
 {
     QFETCH(QString, obstacle);
     QFETCH(QString, name);
+    name.replace(QStringLiteral("{dir}"), env->Dir());
     env->WriteBytes(env->SettingsPath(), "[Soubory]\r\na.log=A\r\nb.log=B\r\n");
     env->WriteBytes("b.log", kHeader);
+    if (obstacle.startsWith("device") && !MakeDeviceNode(env->PathOf("full"), 1, 7))
+        QSKIP("making a device node of the test's own takes root");
     if (obstacle == "folder")
         QVERIFY(QDir(env->Dir()).mkdir("a.log"));
     else if (obstacle == "outside")
         QVERIFY(WriteBytes(env->PathOf(name), kHeader));
-    else if (obstacle == "device")
-        QVERIFY(QFile::link(QStringLiteral("/dev/full"), env->PathOf("a.log")));
+    else if (obstacle == "device link")
+        QVERIFY(QFile::link(env->PathOf("full"), env->PathOf("a.log")));
     else if (obstacle == "fifo")
         QCOMPARE(::mkfifo(QFile::encodeName(env->PathOf("a.log")).constData(), 0644), 0);
     else if (obstacle == "file" || obstacle == "limit")
@@ -583,7 +588,7 @@ void TestHostile::settingsFileThatIsNoPlainFile_data()
     QTest::addColumn<QString>("message"); // %1 the settings file, %2 the lock file
     const QString unable = QStringLiteral("Unable to write to %1.");
     QTest::newRow("FIFO nobody writes") << "fifo" << unable;
-    QTest::newRow("link to /dev/zero") << "zero" << unable;
+    QTest::newRow("link to a zero device") << "zero" << unable; // a node of the test's own (see MakeDeviceNode)
     QTest::newRow("far larger than any settings file") << "huge" << unable;
     QTest::newRow("folder where the lock file goes")
         << "lock" << QStringLiteral("Nelze zapsat do souboru nastavení „%1“: zámkový soubor „%2“ nelze použít, "
@@ -600,7 +605,9 @@ void TestHostile::settingsFileThatIsNoPlainFile()
     if (obstacle == "fifo") {
         QCOMPARE(::mkfifo(local.constData(), 0644), 0);
     } else if (obstacle == "zero") {
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        if (!MakeDeviceNode(env->PathOf("zero"), 1, 5))
+            QSKIP("making a device node of the test's own takes root");
+        QVERIFY(QFile::link(env->PathOf("zero"), path));
     } else if (obstacle == "huge") {
         env->WriteBytes(path, registry);
         QCOMPARE(::truncate(local.constData(), 64 * 1024 * 1024 + 1), 0); // sparse: costs no disk
