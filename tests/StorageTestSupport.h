@@ -4,6 +4,7 @@
 // test and raw byte access to the files the storage layer writes.
 
 #include "Encoding.h"
+#include "PosixIo.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -113,6 +116,90 @@ inline bool MakeDeviceNode(const QString& path, unsigned major, unsigned minor)
 {
     return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(major, minor)) == 0;
 }
+
+// While it lives, one of the storage layer's file calls (see TFileCalls)
+// fails: its uses number `first` to `first + count - 1` (counted from 1)
+// return -1 with `error` in errno, and the others are the system's. An
+// `error` of 0 stands for a disk that fills up within a write: the first
+// failing use of write or pwrite takes half of what it is given (at least
+// one byte) and reports that, the later ones fail with ENOSPC. One fault at
+// a time; the system's calls come back when it goes.
+class TFileFault {
+public:
+    enum Call { Open, Write, Pwrite, Ftruncate, Fsync, Rename };
+
+    TFileFault(Call call, int error, int first = 1, int count = 1 << 30)
+    {
+        s_error = error;
+        s_first = first;
+        s_last = first + count - 1;
+        s_uses = 0;
+        s_failed = 0;
+        TFileCalls calls = kSystemFileCalls;
+        switch (call) {
+        case Open:
+            calls.open = [](const char* path, int flags, mode_t mode) {
+                return Hit() ? Fail() : kSystemFileCalls.open(path, flags, mode);
+            };
+            break;
+        case Write:
+            calls.write = [](int fd, const void* data, size_t size) -> ssize_t {
+                if (!Hit())
+                    return kSystemFileCalls.write(fd, data, size);
+                return InPart() ? kSystemFileCalls.write(fd, data, std::max<size_t>(size / 2, 1)) : Fail();
+            };
+            break;
+        case Pwrite:
+            calls.pwrite = [](int fd, const void* data, size_t size, off_t offset) -> ssize_t {
+                if (!Hit())
+                    return kSystemFileCalls.pwrite(fd, data, size, offset);
+                return InPart() ? kSystemFileCalls.pwrite(fd, data, std::max<size_t>(size / 2, 1), offset) : Fail();
+            };
+            break;
+        case Ftruncate:
+            calls.ftruncate = [](int fd, off_t length) { return Hit() ? Fail() : kSystemFileCalls.ftruncate(fd, length); };
+            break;
+        case Fsync:
+            calls.fsync = [](int fd) { return Hit() ? Fail() : kSystemFileCalls.fsync(fd); };
+            break;
+        case Rename:
+            calls.rename = [](const char* from, const char* to) {
+                return Hit() ? Fail() : kSystemFileCalls.rename(from, to);
+            };
+            break;
+        }
+        g_fileCalls = calls;
+    }
+    ~TFileFault() { g_fileCalls = kSystemFileCalls; }
+    TFileFault(const TFileFault&) = delete;
+    TFileFault& operator=(const TFileFault&) = delete;
+
+    // How often the call was made meanwhile, and how often it failed.
+    static int uses() { return s_uses; }
+    static int failed() { return s_failed; }
+
+private:
+    static bool Hit()
+    {
+        ++s_uses;
+        const bool hit = s_uses >= s_first && s_uses <= s_last;
+        if (hit)
+            ++s_failed;
+        return hit;
+    }
+    static bool InPart() { return s_error == 0 && s_failed == 1; }
+    static int Fail()
+    {
+        errno = s_error == 0 ? ENOSPC : s_error;
+        return -1;
+    }
+
+    static inline int s_error = 0;
+    static inline int s_first = 1;
+    static inline int s_last = 0;
+    static inline int s_uses = 0;
+    static inline int s_failed = 0;
+};
 
 // A Windows-1250 byte string from UTF-8 source text.
 inline QByteArray Cp1250(const char* utf8) { return EncodeCp1250(QString::fromUtf8(utf8)); }
