@@ -112,16 +112,24 @@ void AppendRecord(const QString& fileName, const QString& valueText, const TForm
     CheckLogFileName(fileName);
     const QByteArray line = EncodeCp1250(RecordLine(valueText, fs, date) + QStringLiteral("\r\n"));
     // No O_CREAT: appending to a file that is not there must not make one.
+    // The writers' lock keeps a rewrite of the file (a correction made in
+    // the history window, of this copy or another) from putting its new
+    // file in place between this record and the disk: the record would be
+    // in the replaced file only. A rewrite that did replace the file while
+    // this waited leaves the lock on the new file.
     int fd = -1;
-    if (const int openError = OpenRegularFile(LocalName(fileName), O_WRONLY | O_APPEND, fd); openError != 0)
-        throw InOutErrorFromErrno(openError);
+    if (const int error = OpenLockedForWriting(LocalName(fileName), O_WRONLY | O_APPEND, kWritersByte,
+                                               QDeadlineTimer(kLogLockWaitMs), fd);
+        error != 0)
+        throw InOutErrorFromErrno(error);
     // The line goes out in one write so that two copies appending at once
-    // cannot interleave within a line.
+    // cannot interleave within a line, even where the file system has no
+    // locks.
     qsizetype written = 0;
     int calls = 0;
     int error = 0;
     while (written < line.size()) {
-        const ssize_t n = ::write(fd, line.constData() + written, static_cast<size_t>(line.size() - written));
+        const ssize_t n = g_fileCalls.write(fd, line.constData() + written, static_cast<size_t>(line.size() - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -131,16 +139,20 @@ void AppendRecord(const QString& fileName, const QString& valueText, const TForm
         written += n;
         ++calls;
     }
+    // The save dialog says the record was saved: it must be on the disk.
+    if (error == 0)
+        error = SyncFile(fd);
     if (error != 0) {
         // A disk that filled up within the line leaves half a record, which
-        // the next record would run into. Take back what went in, provided
-        // it went in by one call (so it is one piece) and is still the end
-        // of the file (no other copy's record came after it).
+        // the next record would run into, and a record the disk did not
+        // take may be gone after the next start. Take back what went in,
+        // provided it went in by one call (so it is one piece) and is still
+        // the end of the file (no other copy's record came after it).
         if (calls == 1) {
             struct stat st{};
             const off_t end = ::lseek(fd, 0, SEEK_CUR);
             if (end >= written && ::fstat(fd, &st) == 0 && st.st_size == end)
-                while (::ftruncate(fd, end - written) != 0 && errno == EINTR) {
+                while (g_fileCalls.ftruncate(fd, end - written) != 0 && errno == EINTR) {
                 }
         }
         CloseFile(fd);

@@ -19,14 +19,20 @@
 // written; a folder, a FIFO, a device or a socket fails with "File access
 // denied", at once.
 
+// How long an append or a rewrite of a log file waits for another copy's
+// write to the same file (a rewrite of a long log takes a while) to end.
+constexpr int kLogLockWaitMs = 10000;
+
 // Whether a regular file of that name is there; false for a refused name.
 bool LogFileExists(const QString& fileName);
 // Makes a new file with the header. A name that is taken (a file, a link,
 // even one that leads nowhere, a folder) throws ELogFileExists and nothing is
 // written, so a file never comes into being outside the working folder.
 void CreateLogFile(const QString& fileName, const QString& firstName, const QString& surname);
-// A missing file is a failure; nothing is created. A disk that fills up
-// within the record leaves the file as it was.
+// A missing file is a failure; nothing is created. The record is on the
+// disk when this returns: a disk that fills up within the record, or that
+// cannot keep it, leaves the file as it was. Waits for a rewrite of the
+// file under way (see RewriteLogFile) to end.
 void AppendRecord(const QString& fileName, const QString& valueText, const TFormatSettings& fs,
                   const QDate& date = QDate::currentDate());
 QStringList ReadLogFile(const QString& fileName);

@@ -68,8 +68,8 @@ private slots:
     void failures_data();
     void failures();
     void createBeyondFileSizeLimit();
-    void appendBeyondFileSizeLimit_data();
-    void appendBeyondFileSizeLimit();
+    void appendWhenCallsFail_data();
+    void appendWhenCallsFail();
     void errnoMapping_data();
     void errnoMapping();
     void unrepresentableTextRefused_data();
@@ -425,34 +425,63 @@ void TestLogFile::createBeyondFileSizeLimit()
     QCOMPARE(ReadBytes("eva.log"), Header("Eva", "Nova").left(10));
 }
 
-// A disk that fills up before the record or in the middle of it: "Disk
-// full", and the file as it was, so that the next record does not run
-// into half of this one.
-void TestLogFile::appendBeyondFileSizeLimit_data()
+// A disk that fills up before the record or in the middle of it, a write
+// that fails, a disk that cannot keep the record: the failure, and the file
+// as it was, so that the next record does not run into half of this one
+// and no record stands in the file that the disk may lose. A call that a
+// signal interrupts is made again, and the record is saved.
+void TestLogFile::appendWhenCallsFail_data()
 {
-    QTest::addColumn<int>("room"); // bytes the limit leaves for the record
-    QTest::newRow("no room at all") << 0;
-    QTest::newRow("room for the line's first 20 bytes") << 20;
+    QTest::addColumn<int>("room"); // bytes a file-size limit leaves for the record; -1: no limit
+    QTest::addColumn<int>("call"); // TFileFault::Call with `error`, when there is no limit
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("message"); // empty: saved
+
+    const QString diskFull = QStringLiteral("Disk full");
+    const QString ioError = QStringLiteral("I/O error %1").arg(EIO);
+    QTest::newRow("no room at all") << 0 << 0 << 0 << diskFull;
+    QTest::newRow("room for the line's first 20 bytes") << 20 << 0 << 0 << diskFull;
+    QTest::newRow("write fails") << -1 << int(TFileFault::Write) << EIO << ioError;
+    QTest::newRow("write goes in part, then the disk is full") << -1 << int(TFileFault::Write) << 0 << diskFull;
+    QTest::newRow("sync fails") << -1 << int(TFileFault::Fsync) << EIO << ioError;
+    QTest::newRow("open interrupted") << -1 << int(TFileFault::Open) << EINTR << QString();
+    QTest::newRow("write interrupted") << -1 << int(TFileFault::Write) << EINTR << QString();
+    QTest::newRow("sync interrupted") << -1 << int(TFileFault::Fsync) << EINTR << QString();
 }
 
-void TestLogFile::appendBeyondFileSizeLimit()
+void TestLogFile::appendWhenCallsFail()
 {
     QFETCH(int, room);
+    QFETCH(int, call);
+    QFETCH(int, error);
+    QFETCH(QString, message);
     CreateLogFile("eva.log", "Eva", "Nova");
     AppendRecord("eva.log", "22,9", kCzech, kMarch5);
     const QByteArray before = ReadBytes("eva.log");
-    try {
-        TFileSizeLimit limit(static_cast<rlim_t>(before.size() + room));
-        QVERIFY(limit.isActive());
-        AppendRecord("eva.log", "23", kCzech, kMarch5);
-        QFAIL("the append did not fail");
-    } catch (const EInOutError& e) {
-        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Disk full"));
-        QCOMPARE(e.code, 101);
+    const QByteArray record("Datum mereni: 5.3.2007 Namerena hodnota BMI: 23\r\n");
+    {
+        std::unique_ptr<TFileSizeLimit> limit;
+        std::unique_ptr<TFileFault> fault;
+        if (room >= 0) {
+            limit = std::make_unique<TFileSizeLimit>(static_cast<rlim_t>(before.size() + room));
+            QVERIFY(limit->isActive());
+        } else {
+            // An interruption, three times in a row; a failure, every time.
+            fault = std::make_unique<TFileFault>(TFileFault::Call(call), error, 1, error == EINTR ? 3 : 1 << 30);
+        }
+        try {
+            AppendRecord("eva.log", "23", kCzech, kMarch5);
+            QVERIFY2(message.isEmpty(), "the append did not fail");
+        } catch (const EInOutError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), message);
+        }
+        if (fault)
+            QVERIFY(TFileFault::failed() > 0);
     }
-    QCOMPARE(ReadBytes("eva.log"), before);
+    QCOMPARE(ReadBytes("eva.log"), message.isEmpty() ? before + record : before);
     AppendRecord("eva.log", "23,1", kCzech, kMarch5);
-    QCOMPARE(ReadBytes("eva.log"), before + "Datum mereni: 5.3.2007 Namerena hodnota BMI: 23,1\r\n");
+    QVERIFY(ReadBytes("eva.log").endsWith("\r\nDatum mereni: 5.3.2007 Namerena hodnota BMI: 23,1\r\n"));
+    QCOMPARE(m_dir->entries(), QStringList{"eva.log"});
 }
 
 void TestLogFile::errnoMapping_data()
