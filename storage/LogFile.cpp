@@ -5,7 +5,9 @@
 #include "LogFormat.h"
 #include "PosixIo.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
@@ -48,6 +50,25 @@ ELogFileExists ExistingNameError(const QByteArray& localName)
     }
     const EInOutError denied = InOutErrorFromErrno(EACCES);
     return ELogFileExists(denied.code, denied.what());
+}
+
+// Whether the trash in the user's data folder ($XDG_DATA_HOME/Trash) is
+// there, made if need be. Qt 6.4 makes it with mkdir() alone, so not where
+// the data folder itself is missing (a new account), and when it cannot
+// make it, it takes the working folder for the trash: the log would end up
+// in a folder "files" beside it, reported as trashed. So the trash is made
+// first, and where it cannot be, Qt is not asked. (Qt may still choose the
+// trash at the top of another file system for a file on it.)
+bool HomeTrashReady()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty() || !QDir().mkpath(data))
+        return false;
+    const QByteArray trash = QFile::encodeName(data + QStringLiteral("/Trash"));
+    if (::mkdir(trash.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st{};
+    return ::stat(trash.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 } // namespace
@@ -229,16 +250,21 @@ QString LogText(const QByteArray& bytes)
     return text;
 }
 
-bool DeleteLogFile(const QString& fileName)
+TDeleteOutcome DeleteLogFile(const QString& fileName)
 {
     if (!LogFileNameRefusal(fileName).isEmpty())
-        return false;
+        return TDeleteOutcome::Refused;
     // A log file, or a link standing in its place (the link goes, never what
     // it leads to). A folder, a FIFO or a device the name leads to is no log
     // file and is left alone.
     const QByteArray localName = LocalName(fileName);
     struct stat st{};
-    if (::lstat(localName.constData(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
-        ::unlink(localName.constData());
-    return true;
+    if (::lstat(localName.constData(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+        return TDeleteOutcome::NotDeleted;
+    // Into the desktop's trash, from where a file manager can bring back a
+    // history deleted by mistake. Qt's trash takes a link as a link, but
+    // one that leads nowhere not at all.
+    if (HomeTrashReady() && QFile::moveToTrash(fileName))
+        return TDeleteOutcome::Trashed;
+    return ::unlink(localName.constData()) == 0 ? TDeleteOutcome::Deleted : TDeleteOutcome::NotDeleted;
 }

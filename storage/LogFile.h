@@ -47,9 +47,17 @@ QString LogText(const QByteArray& bytes);
 // Whether the log file holds exactly these bytes (the same failures), read
 // without taking the whole file into memory again.
 bool LogFileHoldsBytes(const QString& fileName, const QByteArray& bytes);
-// Failures are ignored. False, touching nothing, for a refused name; true
-// otherwise, whether or not a file went.
-bool DeleteLogFile(const QString& fileName);
+enum class TDeleteOutcome {
+    Refused,    // a name LogFileNameRefusal() refuses: nothing was touched
+    Trashed,    // moved to the desktop's trash, where it can be restored
+    Deleted,    // no trash could take it: deleted for good
+    NotDeleted, // nothing to delete (no file, or no log file), or it could not go
+};
+// Moves the file to the desktop's trash (the freedesktop.org trash in
+// $XDG_DATA_HOME/Trash, or on a file system of its own the trash at its
+// top); only where no trash can take it is it deleted. Failures are ignored
+// and only show in the outcome.
+TDeleteOutcome DeleteLogFile(const QString& fileName);
 
 // The input/output failure that stands for an errno value: 2 "File not found",
 // 3 "Invalid filename", 4 "Too many open files", 5 "File access denied",

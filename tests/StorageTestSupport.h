@@ -21,11 +21,42 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+// Sets an environment variable for the lifetime of the object and puts
+// back what was there.
+class TEnvironmentVariable {
+public:
+    TEnvironmentVariable(const char* name, const QByteArray& value)
+        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_previous(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~TEnvironmentVariable()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_previous);
+        else
+            qunsetenv(m_name);
+    }
+    TEnvironmentVariable(const TEnvironmentVariable&) = delete;
+    TEnvironmentVariable& operator=(const TEnvironmentVariable&) = delete;
+
+private:
+    const char* m_name;
+    bool m_wasSet;
+    QByteArray m_previous;
+};
+
 // Makes a fresh temporary folder the working directory for the lifetime of
-// the object and goes back afterwards.
+// the object and goes back afterwards. A second one is the home folder
+// meanwhile, so that a log file deleted to the desktop's trash lands in a
+// trash of the test's own (trashPath()), never in the machine's; it lies on
+// the working folder's file system, as the home trash must.
 class TScratchDir {
 public:
-    TScratchDir() : m_previous(QDir::currentPath())
+    TScratchDir()
+        : m_previous(QDir::currentPath()),
+          m_homeVariable("HOME", QFile::encodeName(m_home.path())),
+          m_dataVariable("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".local/share"))))
     {
         if (m_dir.isValid())
             QDir::setCurrent(m_dir.path());
@@ -34,8 +65,13 @@ public:
     TScratchDir(const TScratchDir&) = delete;
     TScratchDir& operator=(const TScratchDir&) = delete;
 
-    bool isValid() const { return m_dir.isValid() && QDir::currentPath() == QDir(m_dir.path()).canonicalPath(); }
+    bool isValid() const
+    {
+        return m_dir.isValid() && m_home.isValid() && QDir::currentPath() == QDir(m_dir.path()).canonicalPath();
+    }
     QString path() const { return m_dir.path(); }
+    // The desktop's trash while the object lives: files/ and info/ below it.
+    QString trashPath() const { return m_home.filePath(QStringLiteral(".local/share/Trash")); }
     QString filePath(const QString& name) const { return m_dir.filePath(name); }
     // The names in the folder, sorted, hidden files included.
     QStringList entries() const
@@ -47,6 +83,9 @@ public:
 private:
     QString m_previous;
     QTemporaryDir m_dir;
+    QTemporaryDir m_home;
+    TEnvironmentVariable m_homeVariable;
+    TEnvironmentVariable m_dataVariable;
 };
 
 inline QByteArray ReadBytes(const QString& path)

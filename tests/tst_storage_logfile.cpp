@@ -41,6 +41,7 @@ using Operation = std::function<void()>;
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(TDeleteOutcome)
 
 class TestLogFile : public QObject {
     Q_OBJECT
@@ -62,6 +63,8 @@ private slots:
     void readWhatWasWritten();
 
     void existsAndDelete();
+    void deleteToTheTrash_data();
+    void deleteToTheTrash();
     void refusedNames_data();
     void refusedNames();
 
@@ -273,12 +276,68 @@ void TestLogFile::existsAndDelete()
     QVERIFY(QDir().mkdir("slozka.log"));
     QVERIFY(!LogFileExists("slozka.log"));
 
-    QVERIFY(DeleteLogFile("a.log"));
+    QCOMPARE(DeleteLogFile("a.log"), TDeleteOutcome::Trashed);
     QVERIFY(!LogFileExists("a.log"));
     // Failures are not reported: a missing file, a folder.
-    QVERIFY(DeleteLogFile("a.log"));
-    QVERIFY(DeleteLogFile("slozka.log"));
+    QCOMPARE(DeleteLogFile("a.log"), TDeleteOutcome::NotDeleted);
+    QCOMPARE(DeleteLogFile("slozka.log"), TDeleteOutcome::NotDeleted);
     QCOMPARE(m_dir->entries(), QStringList{"slozka.log"});
+}
+
+// Deleting moves the file to the desktop's trash ($XDG_DATA_HOME/Trash, the
+// freedesktop.org layout: the file in files/, where it came from in
+// info/<name>.trashinfo), a link as a link, making the data folder where a
+// new account has none yet. Only where no trash can take the file is it
+// deleted. Nothing is left in the working folder either way.
+void TestLogFile::deleteToTheTrash_data()
+{
+    QTest::addColumn<QString>("file"); // "file", "link", or "dangling link"
+    QTest::addColumn<QString>("data"); // $XDG_DATA_HOME below the home folder
+    QTest::addColumn<TDeleteOutcome>("outcome");
+
+    QTest::newRow("a log file") << "file" << ".local/share" << TDeleteOutcome::Trashed;
+    QTest::newRow("a link, as a link") << "link" << ".local/share" << TDeleteOutcome::Trashed;
+    QTest::newRow("no data folder yet") << "file" << "nova/data" << TDeleteOutcome::Trashed;
+    QTest::newRow("a data folder that cannot be") << "file" << "soubor/data" << TDeleteOutcome::Deleted;
+    QTest::newRow("a link leading nowhere") << "dangling link" << ".local/share" << TDeleteOutcome::Deleted;
+}
+
+void TestLogFile::deleteToTheTrash()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, data);
+    QFETCH(TDeleteOutcome, outcome);
+    const QString home = QDir::homePath();
+    QVERIFY(home.startsWith(QDir::tempPath()));
+    QVERIFY(WriteBytes(home + "/soubor", "x"));
+    const TEnvironmentVariable dataHome("XDG_DATA_HOME", QFile::encodeName(home + "/" + data));
+    const QString trash = home + "/" + data + "/Trash";
+    QVERIFY(WriteBytes("cil.log", "zaznamy\r\n"));
+    if (file == "file")
+        QVERIFY(WriteBytes("a.log", "zaznamy\r\n"));
+    else
+        QVERIFY(QFile::link(file == "link" ? "cil.log" : "chybi.log", "a.log"));
+
+    QCOMPARE(DeleteLogFile("a.log"), outcome);
+    QCOMPARE(m_dir->entries(), QStringList{"cil.log"});
+    QCOMPARE(ReadBytes("cil.log"), QByteArray("zaznamy\r\n"));
+    const QFileInfo trashed(trash + "/files/a.log");
+    if (outcome == TDeleteOutcome::Trashed) {
+        if (file == "link") {
+            QVERIFY(trashed.isSymLink());
+            char target[64] = {};
+            QCOMPARE(::readlink(QFile::encodeName(trashed.filePath()).constData(), target, sizeof target - 1), 7);
+            QCOMPARE(QByteArray(target), QByteArray("cil.log"));
+        } else {
+            QCOMPARE(ReadBytes(trashed.filePath()), QByteArray("zaznamy\r\n"));
+        }
+        const QByteArray info = ReadBytes(trash + "/info/a.log.trashinfo");
+        QVERIFY2(info.startsWith("[Trash Info]\nPath=" + QFile::encodeName(m_dir->filePath("a.log")) + "\n"
+                                 + "DeletionDate="),
+                 info.constData());
+    } else {
+        QVERIFY(!trashed.exists() && !trashed.isSymLink());
+    }
 }
 
 // A log file is a bare name in the working folder. Any other name (one
@@ -336,7 +395,7 @@ void TestLogFile::refusedNames()
         }
     }
     QVERIFY(!LogFileExists(name));
-    QVERIFY(!DeleteLogFile(name));
+    QCOMPARE(DeleteLogFile(name), TDeleteOutcome::Refused);
 
     QCOMPARE(m_dir->entries(), before);
     QCOMPARE(QDir("sub").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"a.log"});

@@ -170,13 +170,16 @@ void TestSpecialFiles::everyOperationRefuses()
     } else if (operation == "log read text") {
         expectInOut([&] { ReadLogText(name); }, false);
     } else if (operation == "log delete") {
-        QVERIFY(DeleteLogFile(name));
+        QCOMPARE(DeleteLogFile(name),
+                 before == S_IFLNK ? TDeleteOutcome::Trashed : TDeleteOutcome::NotDeleted);
     }
 
-    // A link in a log file's place goes with the log file; what it leads to
-    // stays. Nothing else moves, and nothing is left beside it.
+    // A link in a log file's place goes with the log file, into the trash
+    // as a link; what it leads to stays. Nothing else moves, and nothing is
+    // left beside it.
     if (operation == "log delete" && before == S_IFLNK) {
         QCOMPARE(KindAt(path), mode_t(0));
+        QCOMPARE(KindAt(m_dir->trashPath() + "/files/" + name), mode_t(S_IFLNK));
         QCOMPARE(KindAt(device), mode_t(S_IFCHR));
         return;
     }
@@ -210,7 +213,7 @@ void TestSpecialFiles::linkToFileKeepsWorking()
     QCOMPARE(ReadLogFile(kLogName), (QStringList{"old", "Datum mereni: 5.3.2007 Namerena hodnota BMI: 22,9"}));
     QVERIFY_THROWS_EXCEPTION(ELogFileExists, CreateLogFile(kLogName, "A", "B"));
     QCOMPARE(ReadBytes("data/x.log"), QByteArray("old\r\nDatum mereni: 5.3.2007 Namerena hodnota BMI: 22,9\r\n"));
-    QVERIFY(DeleteLogFile(kLogName));
+    QCOMPARE(DeleteLogFile(kLogName), TDeleteOutcome::Trashed);
     QVERIFY(!QFileInfo(kLogName).isSymLink());
     QCOMPARE(QDir("data").entryList(QDir::Files), (QStringList{"settings.ini", "x.log"}));
     QCOMPARE(m_dir->entries(), (QStringList{kIniName, "data"}));
