@@ -834,6 +834,9 @@ void TestIniFile::unrepresentableTextRefused_data()
     QTest::addColumn<QString>("value");
 
     QTest::newRow("value with a check mark") << true << "Soubory" << "a.log" << QStringLiteral("Jan ✓");
+    // Latin-1 (0xF1), which Windows-1250 would read back as ń.
+    QTest::newRow("value with a Latin-1 letter the code page lacks")
+        << true << "Soubory" << "pena.log" << QStringLiteral("Jan Peña");
     QTest::newRow("Cyrillic key, no file yet") << false << "Soubory" << QStringLiteral("Иван.log") << "Ivan";
     QTest::newRow("section beyond the BMP") << true << QStringLiteral("S😀") << "k" << "v";
     QTest::newRow("lone surrogate") << true << "Soubory" << "a.log" << QString(QChar(0xD800));

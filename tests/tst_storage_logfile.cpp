@@ -202,6 +202,8 @@ void TestLogFile::recordDate_data()
     QTest::newRow("ISO") << "%Y-%m-%d" << "2007-03-05" << QByteArray("2007-03-05");
     QTest::newRow("Japanese") << QStringLiteral("%Y年%m月%d日") << "5.3.2007" << QByteArray("5.3.2007");
     QTest::newRow("Russian") << QStringLiteral("%d.%m.%Y г.") << "5.3.2007" << QByteArray("5.3.2007");
+    QTest::newRow("Latin-1 letter the code page lacks")
+        << QStringLiteral("%-d.%-m.%Y (año)") << "5.3.2007" << QByteArray("5.3.2007");
     QTest::newRow("Czech letters are kept") << QStringLiteral("%-d. %-m. %Y (čtvrtletí)")
                                             << QStringLiteral("5. 3. 2007 (čtvrtletí)")
                                             << QByteArray("5. 3. 2007 (\xe8tvrtlet\xed)");
@@ -586,6 +588,10 @@ void TestLogFile::unrepresentableTextRefused_data()
         << Operation([] { CreateLogFile("eva.log", "Eva", QStringLiteral("Nová😀")); }) << QStringLiteral("Nová😀");
     QTest::newRow("file name the registry cannot hold")
         << Operation([] { CreateLogFile(QStringLiteral("Ωmega.log"), "A", "B"); }) << QStringLiteral("Ωmega.log");
+    // ñ is Latin-1 (0xF1), which Windows-1250 reads as ń: it must not get
+    // in as that byte.
+    QTest::newRow("surname with a Latin-1 letter the code page lacks")
+        << Operation([] { CreateLogFile("pena.log", "Jan", QStringLiteral("Peña")); }) << QStringLiteral("ñ");
     QTest::newRow("value text of a record")
         << Operation([] { AppendRecord("stary.log", QStringLiteral("22✓9"), kCzech, kMarch5); })
         << QStringLiteral("22✓9");

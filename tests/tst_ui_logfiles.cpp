@@ -627,6 +627,13 @@ void TestLogFileWindows::refusedNames_data()
     QTest::newRow("person not Windows-1250")
         << "eleni" << QStringLiteral("Ελένη")
         << QStringLiteral("Jméno a příjmení obsahuje znaky, které nelze uložit v kódování Windows-1250.");
+    // ñ is Latin-1, which the code page lacks (its byte 0xF1 is ń).
+    QTest::newRow("first name with a Latin-1 letter the code page lacks")
+        << "pena" << QStringLiteral("Peña")
+        << QStringLiteral("Jméno a příjmení obsahuje znaky, které nelze uložit v kódování Windows-1250.");
+    QTest::newRow("file name with a Latin-1 letter the code page lacks")
+        << QStringLiteral("peña") << "Jan"
+        << QStringLiteral("Název souboru obsahuje znaky, které nelze uložit v kódování Windows-1250.");
     QTest::newRow("ten Czech letters") << QStringLiteral("Žluťoučký1") << QStringLiteral("Příliš") << QString();
 }
 
