@@ -161,7 +161,8 @@ void TestRegistry::visibleNames()
 }
 
 // Sorting by collation keys gives the order that comparing through the
-// collator gives, for names of every kind people type.
+// collator gives, for names of every kind people type, ties and empty names
+// included.
 void TestRegistry::sortOrderOfManyNames()
 {
     QStringList names{"", "a", "A", QStringLiteral("á"), "ch", "h", "c", QStringLiteral("č"), "cz", "10.log",
@@ -362,7 +363,7 @@ void TestRegistry::deleteAndUnregister()
     QVERIFY(WriteBytes(SettingsPath(), "[Soubory]\r\n" + EncodeCp1250(name) + "=X Y\r\nb.log=B\r\n"));
     TSettings settings(SettingsPath());
 
-    QCOMPARE(DeleteAndUnregisterLogFile(settings, name), fileDeleted);
+    QCOMPARE(DeleteAndUnregisterLogFile(settings, name), outcome);
 
     QCOMPARE(settings.LogFileNames(), QStringList{"b.log"});
     if (!file.isEmpty()) {

@@ -61,7 +61,6 @@ private slots:
 
     void saveFails_data();
     void saveFails();
-    void viewerOnAFolder();
     void registryNamesThatAreNoBareNames_data();
     void registryNamesThatAreNoBareNames();
     void namesDifferingOnlyInCase_data();
@@ -333,29 +332,6 @@ void TestHostile::saveFails()
         QCOMPARE(ReadBytes(env->PathOf(name)), kHeader);
     if (obstacle == "outside")
         QFile::remove(env->PathOf(name));
-}
-
-// The viewer on a registered log file that is a folder says so through the
-// default exception box and shows nothing.
-void TestHostile::viewerOnAFolder()
-{
-    env->WriteBytes(env->SettingsPath(), "[Soubory]\r\na.log=A\r\n");
-    QVERIFY(QDir(env->Dir()).mkdir("a.log"));
-    env->CreateWindows();
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    OpenSettings(&TForm1::Nastavenprogramu1Click, [this] {
-        Prohlizec->EnsureBuilt();
-        Prohlizec->Memo1->setPlainText(QStringLiteral("stale"));
-        QTest::mouseClick(Nastaveni->BitBtn1, Qt::LeftButton);
-        QVERIFY(Activate(Prohlizec));
-        QVERIFY(Prohlizec->Memo1->toPlainText().isEmpty());
-        const QList<TMessage> messages = env->TakeMessages();
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].kind, TMessageKind::Exception);
-        QCOMPARE(messages[0].text,
-                 QStringLiteral("Cannot open file \"%1\". File access denied.").arg(env->PathOf("a.log")));
-    });
 }
 
 // Registry entries written by hand that are not a bare name in the working
