@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 
+#include <sys/types.h>
 #include <vector>
 
 // Changing what a log file already holds: correcting or deleting a record,
