@@ -224,7 +224,6 @@ private slots:
     void fileChangedMeanwhile();
     void failedRewriteKeepsTheFile_data();
     void failedRewriteKeepsTheFile();
-    void rewriteInPlace();
 
     void recordsSavedMeanwhileSurvive();
     void rewriteInPlaceCutAtEveryPage();
@@ -498,28 +497,6 @@ QString TestLogRewrite::FolderTakingNoNewFiles(const QByteArray& bytes)
     return folder;
 }
 
-// A user who may write a log but create nothing in its folder (another
-// user's) rewrites it in place: the same file, holding the new bytes.
-void TestLogRewrite::rewriteInPlace()
-{
-    if (!CanActAsNobody())
-        QSKIP("needs root and setpriv to act as another user");
-    const QString folder = FolderTakingNoNewFiles(VersionA());
-    QVERIFY(!folder.isEmpty());
-    const QString path = folder + "/" + kLog;
-    const quint64 inode = InodeOf(path);
-    for (const QByteArray& expected : {VersionB(), VersionA()}) {
-        QProcess child;
-        StartChild(child, folder, "rewrite", 1, true);
-        QVERIFY(child.waitForFinished(60000));
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 child.readAllStandardError().constData());
-        QCOMPARE(ReadBytes(path), expected);
-        QCOMPARE(InodeOf(path), inode);
-    }
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{kLog});
-}
-
 // "Ulož" in a second running copy, again and again, while this copy
 // corrects the first record again and again: every saved record is in the
 // file at the end, in the order saved, and so is the last correction. A
@@ -561,9 +538,12 @@ void TestLogRewrite::recordsSavedMeanwhileSurvive()
     QCOMPARE(values.mid(50), saved);
 }
 
-// A rewrite in place killed within each of its writes, after each page the
-// kernel may have copied: what is left is always what WriteOver promises
-// (see LeftByKilledRewriteInPlace), and some of it is neither version.
+// A user who may write a log but create nothing in its folder (another
+// user's) rewrites it in place: the same file, nothing made beside it. Such
+// a rewrite killed within each of its writes, after each page the kernel may
+// have copied, leaves what WriteOver promises (see
+// LeftByKilledRewriteInPlace), some of it neither version; not killed, it
+// leaves the new version exactly.
 void TestLogRewrite::rewriteInPlaceCutAtEveryPage()
 {
     if (!CanActAsNobody())
@@ -573,6 +553,7 @@ void TestLogRewrite::rewriteInPlaceCutAtEveryPage()
     const QString folder = FolderTakingNoNewFiles(a);
     QVERIFY(!folder.isEmpty());
     const QString path = folder + "/" + kLog;
+    const quint64 inode = InodeOf(path);
     int mixed = 0;
     for (const bool grows : {true, false}) {
         const QByteArray& from = grows ? a : b;
@@ -597,10 +578,12 @@ void TestLogRewrite::rewriteInPlaceCutAtEveryPage()
                                         .arg(file.size())));
                 if (file != from && file != to)
                     ++mixed;
+                QCOMPARE(InodeOf(path), inode);
             }
         }
     }
     QVERIFY(mixed > 0);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{kLog});
 }
 
 // A rewriting copy killed at any moment, many times over: the file is
