@@ -24,8 +24,10 @@ constexpr int kGapDays = 30;
 inline bool IsGap(TDay before, TDay after) { return (after - before).count() > kGapDays; }
 
 // How quickly the smoothed trend forgets, in days: a value of n days ago
-// weighs e^(-n/10) as much as today's.
-constexpr double kSmoothingDays = 10;
+// weighs e^(-n/14) as much as today's. Two weeks keep a week's noise of
+// weekly records and a day's of daily ones out of the line, and still
+// follow a change within a month.
+constexpr double kSmoothingDays = 14;
 
 struct TSmoothedPoint {
     TDay date;
@@ -35,10 +37,10 @@ struct TSmoothedPoint {
 
 // An exponentially weighted moving average of daily means (DailyMeans()),
 // its first value the first day's own. Each day's weight follows the days
-// since the previous one, 1 - e^(-days / kSmoothingDays): after a week it
-// takes half the way to the new value, after weeks without records nearly
-// all of it, so a return after a break catches up at once instead of
-// dragging the old level along.
+// since the previous one, 1 - e^(-days / kSmoothingDays): after a day it
+// takes 7 % of the way to the new value, after a week 39 %, after weeks
+// without records nearly all of it, so a return after a break catches up
+// at once instead of dragging the old level along.
 std::vector<TSmoothedPoint> SmoothedTrend(const std::vector<TDayValue>& dailyMeans);
 
 // A straight line fitted so that the median pairwise slope runs through

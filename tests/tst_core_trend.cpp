@@ -78,15 +78,16 @@ void TestTrend::smoothedTrend_data()
     QTest::addColumn<QList<bool>>("afterGap");
     QTest::newRow("one value is its own average") << TAges{{0, 22}} << QList<double>{22} << QList<bool>{false};
     // 20 + (1 - e^-1) * 10 = 26.321205588285576; then a day later
-    // 26.3212... + (1 - e^-0.1) * (20 - 26.3212...) = 25.719663343378798.
-    QTest::newRow("ten days weigh 1 - 1/e, one day 1 - e^-0.1")
-        << TAges{{0, 20}, {10, 30}, {11, 20}} << QList<double>{20, 26.321205588285576, 25.719663343378798}
+    // 26.3212... + (1 - e^(-1/14)) * (20 - 26.3212...) = 25.88543924610977.
+    QTest::newRow("two weeks weigh 1 - 1/e, one day 1 - e^(-1/14)")
+        << TAges{{0, 20}, {14, 30}, {15, 20}} << QList<double>{20, 26.321205588285576, 25.88543924610977}
         << QList<bool>{false, false, false};
     QTest::newRow("one day's records count as their mean")
         << TAges{{0, 21}, {0, 23}, {7, 22}} << QList<double>{22, 22} << QList<bool>{false, false};
-    // 30 + (1 - e^-6) * (25 - 30) = 25.01239376088333: nearly all the way.
+    // 30 + (1 - e^(-60/14)) * (25 - 30) = 25.068818933665252: nearly all
+    // the way.
     QTest::newRow("a return after two months catches up")
-        << TAges{{0, 30}, {60, 25}} << QList<double>{30, 25.01239376088333} << QList<bool>{false, true};
+        << TAges{{0, 30}, {60, 25}} << QList<double>{30, 25.068818933665252} << QList<bool>{false, true};
     QTest::newRow("30 days are no gap, 31 are")
         << TAges{{0, 22}, {30, 22}, {61, 22}} << QList<double>{22, 22, 22} << QList<bool>{false, false, true};
 }
