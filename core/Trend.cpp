@@ -31,7 +31,10 @@ std::vector<TSmoothedPoint> SmoothedTrend(const std::vector<TDayValue>& dailyMea
             const TDay previous = dailyMeans[i - 1].date;
             const double days = static_cast<double>((day.date - previous).count());
             const double weight = 1 - std::exp(-days / kSmoothingDays);
-            level += weight * (day.value - level);
+            // Between the old level and the new value, also where rounding
+            // would step outside: 150 + (1e-130 - 150) is 0, not 1e-130.
+            level = std::clamp(level + weight * (day.value - level), std::min(level, day.value),
+                               std::max(level, day.value));
             afterGap = IsGap(previous, day.date);
         }
         smoothed.push_back({day.date, level, afterGap});
