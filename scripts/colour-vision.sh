@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing and runs scripts/colour-vision.py, e.g.
-#   ./scripts/colour-vision.sh image docs/vyvoj-bmi.png /tmp/deuteranopia.png
+#   ./scripts/colour-vision.sh image docs/vyvoj-bmi.png deuteranopia.png
 #   ./scripts/colour-vision.sh colours CDE2F6 DDF2DA FFF3B0 F5B27C D4ABD9
 set -euo pipefail
 cd "$(dirname "$0")/.."
