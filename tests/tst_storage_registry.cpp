@@ -11,11 +11,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <memory>
+
+Q_DECLARE_METATYPE(TDeleteOutcome)
 
 class TestRegistry : public QObject {
     Q_OBJECT
@@ -37,6 +41,9 @@ private slots:
     void settingsReadDefaultsAndStoredValues();
     void settingsWrites();
     void registryInFileOrder();
+    void goalsRead_data();
+    void goalsRead();
+    void goalsWrittenReadBackExactly();
 
     void createAndRegister_data();
     void createAndRegister();
@@ -159,7 +166,8 @@ void TestRegistry::visibleNames()
 }
 
 // Sorting by collation keys gives the order that comparing through the
-// collator gives, for names of every kind people type.
+// collator gives, for names of every kind people type, ties and empty names
+// included.
 void TestRegistry::sortOrderOfManyNames()
 {
     QStringList names{"", "a", "A", QStringLiteral("á"), "ch", "h", "c", QStringLiteral("č"), "cz", "10.log",
@@ -263,6 +271,60 @@ void TestRegistry::registryInFileOrder()
     QCOMPARE(ReadBytes(SettingsPath()), QByteArray("[Soubory]\r\n"));
 }
 
+// A goal per log file, in its own section: missing or unreadable means none
+// was chosen; empty means "no goal" was.
+void TestRegistry::goalsRead_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<double>("goal"); // 0: none
+
+    QTest::newRow("no section") << QByteArray("[Soubory]\r\nnovak.log=Jan\r\n") << false << 0.0;
+    QTest::newRow("as written") << QByteArray("[Cile]\r\nnovak.log=24.9\r\n") << true << 24.9;
+    QTest::newRow("by hand: comma, blanks, other case")
+        << QByteArray("[Cile]\r\nNOVAK.LOG=  24,9 \r\n") << true << 24.9;
+    QTest::newRow("whole number") << QByteArray("[Cile]\r\nnovak.log=25\r\n") << true << 25.0;
+    QTest::newRow("no goal chosen") << QByteArray("[Cile]\r\nnovak.log=\r\n") << true << 0.0;
+    QTest::newRow("unreadable") << QByteArray("[Cile]\r\nnovak.log=24.95\r\n") << false << 0.0;
+    QTest::newRow("another file's") << QByteArray("[Cile]\r\ndvorak.log=30.0\r\n") << false << 0.0;
+}
+
+void TestRegistry::goalsRead()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, stored);
+    QFETCH(double, goal);
+    QVERIFY(WriteBytes(SettingsPath(), file));
+    const TStoredGoal read = TSettings(SettingsPath()).Goal(QStringLiteral("novak.log"));
+    QCOMPARE(read.stored, stored);
+    QCOMPARE(read.goal.value_or(0), goal);
+}
+
+// Every goal a person can choose comes back as the same double, whatever
+// the locale; unregistering a file takes its goal along, and only its.
+void TestRegistry::goalsWrittenReadBackExactly()
+{
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    for (int tenths = 100; tenths <= 600; ++tenths) {
+        const std::optional<double> read = ParseGoalSetting(GoalSettingText(tenths / 10.0));
+        QVERIFY2(read && *read == tenths / 10.0, qPrintable(GoalSettingText(tenths / 10.0)));
+    }
+    TSettings settings(SettingsPath());
+    settings.SetGoal(QStringLiteral("novak.log"), 19.5);
+    QCOMPARE(settings.Goal(QStringLiteral("novak.log")).goal, std::optional<double>(19.5));
+    settings.SetGoal(QStringLiteral("novak.log"), 24.94);
+    settings.SetGoal(QStringLiteral("dvorak.log"), std::nullopt);
+    settings.RegisterLogFile(QStringLiteral("novak.log"), QStringLiteral("Jan"), QStringLiteral("Novák"));
+    QCOMPARE(ReadBytes(SettingsPath()),
+             Cp1250("[Cile]\r\nnovak.log=24.9\r\ndvorak.log=\r\n[Soubory]\r\nnovak.log=Jan Novák\r\n"));
+
+    QVERIFY(DeleteAndUnregisterLogFile(settings, QStringLiteral("NOVAK.log")));
+    QCOMPARE(ReadBytes(SettingsPath()), Cp1250("[Cile]\r\ndvorak.log=\r\n[Soubory]\r\n"));
+    QVERIFY(!settings.Goal(QStringLiteral("novak.log")).stored);
+    QVERIFY(settings.Goal(QStringLiteral("dvorak.log")).stored);
+}
+
 // Creating a log file: either the file with its header and the entry both
 // come into being, or nothing does.
 void TestRegistry::createAndRegister_data()
@@ -337,20 +399,22 @@ void TestRegistry::deleteAndUnregister_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("file"); // what the name reaches, relative to the working folder
-    QTest::addColumn<bool>("fileDeleted");
+    QTest::addColumn<TDeleteOutcome>("outcome");
 
-    QTest::newRow("bare name") << "a.log" << "a.log" << true;
-    QTest::newRow("file already gone") << "gone.log" << "" << true;
-    QTest::newRow("up and out") << "../outside-quoralix-test.log" << "../outside-quoralix-test.log" << false;
-    QTest::newRow("into a folder") << "sub/a.log" << "sub/a.log" << false;
-    QTest::newRow("empty name") << "" << "" << false;
+    QTest::newRow("bare name") << "a.log" << "a.log" << TDeleteOutcome::Trashed;
+    QTest::newRow("file already gone") << "gone.log" << "" << TDeleteOutcome::NotDeleted;
+    QTest::newRow("up and out") << "../outside-quoralix-test.log" << "../outside-quoralix-test.log"
+                                << TDeleteOutcome::Refused;
+    QTest::newRow("into a folder") << "sub/a.log" << "sub/a.log" << TDeleteOutcome::Refused;
+    QTest::newRow("empty name") << "" << "" << TDeleteOutcome::Refused;
 }
 
 void TestRegistry::deleteAndUnregister()
 {
     QFETCH(QString, name);
     QFETCH(QString, file);
-    QFETCH(bool, fileDeleted);
+    QFETCH(TDeleteOutcome, outcome);
+    const bool fileDeleted = outcome != TDeleteOutcome::Refused;
     if (!file.isEmpty()) {
         QDir().mkpath(QFileInfo(file).path());
         QVERIFY(WriteBytes(file, "zaznamy\r\n"));
@@ -358,7 +422,7 @@ void TestRegistry::deleteAndUnregister()
     QVERIFY(WriteBytes(SettingsPath(), "[Soubory]\r\n" + EncodeCp1250(name) + "=X Y\r\nb.log=B\r\n"));
     TSettings settings(SettingsPath());
 
-    QCOMPARE(DeleteAndUnregisterLogFile(settings, name), fileDeleted);
+    QCOMPARE(DeleteAndUnregisterLogFile(settings, name), outcome);
 
     QCOMPARE(settings.LogFileNames(), QStringList{"b.log"});
     if (!file.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Pictures.h"
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"

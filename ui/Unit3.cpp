@@ -7,35 +7,10 @@
 #include "Pictures.h"
 #include "Version.h"
 
-#include <QGuiApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 
 TForm3* Form3 = nullptr;
-
-static void InitResources()
-{
-    // The resources live in a static library, so nothing registers them for us.
-    static const bool done = [] {
-        Q_INIT_RESOURCE(resources);
-        return true;
-    }();
-    (void)done;
-}
-
-QIcon ApplicationIcon()
-{
-    // Once set for the program, every window shares its pictures.
-    if (const QIcon set = QGuiApplication::windowIcon(); !set.isNull())
-        return set;
-    // Pictures drawn from the SVG when the program is built (ui/CMakeLists.txt).
-    InitResources();
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64})
-        icon.addPixmap(QPixmap::fromImage(RawImage(QStringLiteral(":/icons/quoralix-%1.argb").arg(size), size)));
-    return icon;
-}
 
 TForm3::TForm3(QWidget* parent)
     : TBuiltOnFirstShow(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
