@@ -172,33 +172,54 @@ QString TLogContents::PersonName() const
 TLogContents ParseLogContents(const QByteArray& bytes, const TFormatSettings& fs)
 {
     TLogContents contents;
-    bool haveFirstName = false;
-    bool haveSurname = false;
-    qsizetype index = 0;
-    ForEachLine(bytes, [&](const TLineSpan& span) {
+    TLogParser().Read(bytes.constData(), bytes.size(), fs, contents);
+    return contents;
+}
+
+void TLogParser::Read(const char* data, qsizetype size, const TFormatSettings& fs, TLogContents& contents)
+{
+    // The line that may have gone on is read again, with what follows it.
+    contents.records.resize(m_before.records);
+    contents.unreadable.resize(m_before.unreadable);
+    contents.firstName = m_before.firstName;
+    contents.surname = m_before.surname;
+    bool haveFirstName = m_before.haveFirstName;
+    bool haveSurname = m_before.haveSurname;
+    const qint64 base = m_resumeAt;
+    qsizetype index = m_nextLine;
+    qsizetype begin = 0;
+    while (begin < size) {
+        qsizetype next = 0;
+        const qsizetype end = NextLineEnd(data, begin, size, next);
         const qsizetype lineIndex = index++;
-        const QString line = DecodeCp1250(bytes.constData() + span.begin, span.end - span.begin);
+        const QString line = DecodeCp1250(data + begin, end - begin);
         if (std::optional<TLogRecord> record = ParseRecordLine(line, fs)) {
             record->line = lineIndex;
             contents.records.push_back(std::move(*record));
-            return;
-        }
-        if (!IsHeaderLine(line)) {
+        } else if (!IsHeaderLine(line)) {
             contents.unreadable.push_back(TUnreadableLine{lineIndex, line});
-            return;
+        } else {
+            // The first header's names count; a file pasted after another
+            // brings its own header along, which names someone else.
+            const QString trimmed = line.trimmed();
+            if (!haveFirstName && trimmed.startsWith(kFirstName)) {
+                contents.firstName = trimmed.mid(kFirstName.size()).trimmed();
+                haveFirstName = true;
+            } else if (!haveSurname && trimmed.startsWith(kSurname)) {
+                contents.surname = trimmed.mid(kSurname.size()).trimmed();
+                haveSurname = true;
+            }
         }
-        // The first header's names count; a file pasted after another
-        // brings its own header along, which names someone else.
-        const QString trimmed = line.trimmed();
-        if (!haveFirstName && trimmed.startsWith(kFirstName)) {
-            contents.firstName = trimmed.mid(kFirstName.size()).trimmed();
-            haveFirstName = true;
-        } else if (!haveSurname && trimmed.startsWith(kSurname)) {
-            contents.surname = trimmed.mid(kSurname.size()).trimmed();
-            haveSurname = true;
+        // Closed for good by LF or CR LF, or by a lone CR that something
+        // other than LF follows.
+        if (end < size && (data[end] == '\n' || next > end + 1 || next < size)) {
+            m_before = TBefore{contents.records.size(), contents.unreadable.size(), contents.firstName,
+                               contents.surname, haveFirstName, haveSurname};
+            m_resumeAt = base + next;
+            m_nextLine = index;
         }
-    });
-    return contents;
+        begin = next;
+    }
 }
 
 std::vector<TMeasurement> Measurements(const TLogContents& contents)

@@ -81,6 +81,36 @@ struct TLogContents {
 // Reads a log file's bytes a line at a time, without a list of its lines.
 TLogContents ParseLogContents(const QByteArray& bytes, const TFormatSettings& fs);
 
+// Reads a log file's bytes into its contents piece by piece, as they are
+// read from the disk or as the file grows, with the result
+// ParseLogContents() gives for all the bytes at once. Each line is read
+// once, except the last line of what was given: without a line end (or
+// with a lone CR, which may be the start of a CR LF) it may still go on, so
+// it counts until the next piece comes, which is read from that line on.
+class TLogParser {
+public:
+    // Reads the file's bytes from ResumeAt() on (the first time, from its
+    // start) into `contents`, which holds what the earlier pieces gave.
+    void Read(const char* data, qsizetype size, const TFormatSettings& fs, TLogContents& contents);
+    // Where in the file the next piece must begin: the start of the line
+    // that may still go on, or the end of what was given.
+    qint64 ResumeAt() const { return m_resumeAt; }
+
+private:
+    // What the contents held before the line that may still go on.
+    struct TBefore {
+        std::size_t records = 0;
+        std::size_t unreadable = 0;
+        QString firstName;
+        QString surname;
+        bool haveFirstName = false;
+        bool haveSurname = false;
+    };
+    TBefore m_before;
+    qint64 m_resumeAt = 0;
+    qsizetype m_nextLine = 0; // the index of the line at m_resumeAt
+};
+
 // The records' dates and values, in file order, for BuildHistory(): the
 // history's points then name their records by index.
 std::vector<TMeasurement> Measurements(const TLogContents& contents);

@@ -4,6 +4,7 @@
 // test and raw byte access to the files the storage layer writes.
 
 #include "Encoding.h"
+#include "LogFormat.h"
 #include "PosixIo.h"
 
 #include <QByteArray>
@@ -325,3 +326,17 @@ public:
     TAlarm(const TAlarm&) = delete;
     TAlarm& operator=(const TAlarm&) = delete;
 };
+
+// Everything a log file's contents hold, one entry a line, to compare.
+inline QStringList DescribedContents(const TLogContents& contents)
+{
+    QStringList described{QStringLiteral("person: ") + contents.firstName + QLatin1Char('|') + contents.surname};
+    for (const TLogRecord& record : contents.records)
+        described << QStringLiteral("%1: %2 %3 %4")
+                         .arg(record.line)
+                         .arg(record.date.toString(Qt::ISODate), record.valueText)
+                         .arg(record.value);
+    for (const TUnreadableLine& line : contents.unreadable)
+        described << QStringLiteral("%1: unreadable %2").arg(line.line).arg(line.text);
+    return described;
+}

@@ -36,6 +36,8 @@ private slots:
     void datesReadAsTheyAreWritten();
     void contentsOfAFile();
     void readContentsThroughStorage();
+    void contentsReadInPieces_data();
+    void contentsReadInPieces();
     void lineSpansKeepEveryLineEnd_data();
     void lineSpansKeepEveryLineEnd();
 };
@@ -200,6 +202,50 @@ void TestLogFormat::readContentsThroughStorage()
             QCOMPARE(e.name, name);
         }
     }
+}
+
+// A file read piece by piece, as it comes from the disk or as it grows,
+// reads as the same file read at once, wherever the pieces end: within a
+// line, between CR and LF, within a header line that names the person.
+void TestLogFormat::contentsReadInPieces_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("open"); // the last line, which may still go on
+    const QByteArray records = Bytes({Line("5.3.2007", "22,9"), Line("6.3.2007", "23")});
+    QTest::newRow("header and records") << Bytes(Header(QStringLiteral("Jiří"), QStringLiteral("Dvořák"))) + records
+                                        << QByteArray();
+    const QByteArray last = Line("7.3.2007", "24,1").toLatin1();
+    QTest::newRow("last line without an end") << records + last << last;
+    const QByteArray endsInCr = "Datum mereni: 7.3.2007 Namerena hodnota BMI: 24\r";
+    QTest::newRow("lone CRs and LFs") << QByteArray("Datum mereni: 5.3.2007 Namerena hodnota BMI: 22,9\r"
+                                                    "Datum mereni: 6.3.2007 Namerena hodnota BMI: 23\n\r\n")
+                                             + endsInCr
+                                      << endsInCr;
+    QTest::newRow("names late, unreadable lines")
+        << records + Cp1250("poznámka\r\nJméno: Eva\r\n\r\nPříjmení: Malá\r\nJméno: Jiná\r\nPříjmení: Z") << Cp1250("Příjmení: Z");
+}
+
+void TestLogFormat::contentsReadInPieces()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, open);
+    const TFormatSettings fs = TFormatSettings::Czech();
+    const QStringList whole = DescribedContents(ParseLogContents(bytes, fs));
+    // Cut in two at every place, and in pieces of one byte.
+    for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+        TLogParser parser;
+        TLogContents contents;
+        parser.Read(bytes.constData(), cut, fs, contents);
+        QVERIFY(parser.ResumeAt() <= cut);
+        parser.Read(bytes.constData() + parser.ResumeAt(), bytes.size() - parser.ResumeAt(), fs, contents);
+        QVERIFY2(DescribedContents(contents) == whole, qPrintable(QStringLiteral("cut at %1").arg(cut)));
+        QCOMPARE(parser.ResumeAt(), bytes.size() - open.size());
+    }
+    TLogParser parser;
+    TLogContents contents;
+    for (qsizetype end = 1; end <= bytes.size(); ++end)
+        parser.Read(bytes.constData() + parser.ResumeAt(), end - parser.ResumeAt(), fs, contents);
+    QCOMPARE(DescribedContents(contents), whole);
 }
 
 // Where each line and its line end lie, so that a line can be replaced
