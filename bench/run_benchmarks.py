@@ -521,10 +521,11 @@ def spread(values):
     return min(values), statistics.median(values), max(values)
 
 
-def run_viewer_memory(path):
+def run_viewer_memory(path, bare=False):
     """The viewer's rise in peak resident memory while it first shows a
-    1,000,000-line log, as a multiple of the file's size."""
-    done = subprocess.run([path], env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
+    1,000,000-line log (or a bare text box's, given its text), as a multiple
+    of the file's size."""
+    done = subprocess.run([path] + (["--bare"] if bare else []), env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     if done.returncode != 0:
         sys.exit(f"{os.path.basename(path)} failed:\n{done.stderr}")
@@ -609,11 +610,15 @@ def main():
 
     # The viewer's memory, a multiple of the file's size, in a process of its own.
     if not args.startup_only and not args.windows_only:
-        memory_runs = [run_viewer_memory(os.path.join(bench_dir, "viewer_memory")) for _ in range(args.runs)]
+        path = os.path.join(bench_dir, "viewer_memory")
+        memory_runs = [(run_viewer_memory(path), run_viewer_memory(path, bare=True)) for _ in range(args.runs)]
+        rows.append(("Log viewer, rise of peak memory while first showing that file vs a bare QPlainTextEdit given "
+                     "the same text", 1.1, [viewer[1] / bare[1] for viewer, bare in memory_runs]))
         rows.append(("Log viewer, peak memory while first showing that file, as a multiple of the file's size", None,
-                     [multiple for multiple, _, _ in memory_runs]))
-        _, rise, size = memory_runs[-1]
-        notes.append(f"viewer memory (last run): peak rises {rise / 2**20:.1f} MiB for a file of {size / 2**20:.1f} MiB")
+                     [viewer[0] for viewer, _ in memory_runs]))
+        (_, rise, size), (_, bare_rise, _) = memory_runs[-1]
+        notes.append(f"viewer memory (last run): peak rises {rise / 2**20:.1f} MiB for a file of {size / 2**20:.1f} "
+                     f"MiB, a bare text box's {bare_rise / 2**20:.1f} MiB")
 
     print(f"{args.runs} runs each; ratio = program / reference in the same run; "
           f"pass when the median is within the goal\n")

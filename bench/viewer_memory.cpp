@@ -1,6 +1,8 @@
 // The log viewer's memory: how far the process's peak resident set rises
 // above what it holds before, while the viewer shows a 1,000,000-line log
 // for the first time, painted. Prints "<rise in bytes> <file size in bytes>".
+// With "--bare", the same for a bare text box of the viewer's size, given
+// the file's text as ReadLogText() reads it.
 #include "Application.h"
 #include "BenchFiles.h"
 #include "LogFile.h"
@@ -87,16 +89,30 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     shown = log;
 
+    const bool bare = argc > 1 && std::strcmp(argv[1], "--bare") == 0;
+    QPlainTextEdit edit;
+    if (bare) {
+        edit.setGeometry(Prohlizec->Memo1->geometry());
+        edit.show();
+        QCoreApplication::processEvents();
+    }
+    QPlainTextEdit* const box = bare ? &edit : Prohlizec->Memo1;
+
     if (!ResetPeak()) {
         std::fprintf(stderr, "cannot reset the peak resident set\n");
         return 1;
     }
     const long long before = StatusKiB("VmRSS");
-    Prohlizec->FormActivate();
-    Prohlizec->Memo1->viewport()->repaint();
+    if (bare) {
+        const QString text = ReadLogText(log);
+        edit.setPlainText(text);
+    } else {
+        Prohlizec->FormActivate();
+    }
+    box->viewport()->repaint();
     QCoreApplication::processEvents();
     const long long peak = StatusKiB("VmHWM");
-    if (before < 0 || peak < 0 || Prohlizec->Memo1->blockCount() < 1'000'000) {
+    if (before < 0 || peak < 0 || box->blockCount() < 1'000'000) {
         std::fprintf(stderr, "the viewer did not show the file\n");
         return 1;
     }

@@ -192,15 +192,6 @@ QByteArray ReadLogBytes(const QString& fileName)
     return bytes;
 }
 
-bool LogFileHoldsBytes(const QString& fileName, const QByteArray& bytes)
-{
-    CheckLogFileName(fileName);
-    bool same = false;
-    if (const int error = FileHoldsBytes(LocalName(fileName), bytes, same); error != 0)
-        throw InOutErrorFromErrno(error);
-    return same;
-}
-
 QStringList ReadLogFile(const QString& fileName)
 {
     const QByteArray bytes = ReadLogBytes(fileName);

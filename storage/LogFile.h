@@ -44,9 +44,6 @@ QString ReadLogText(const QString& fileName);
 // same failures), and the text that ReadLogText makes of them.
 QByteArray ReadLogBytes(const QString& fileName);
 QString LogText(const QByteArray& bytes);
-// Whether the log file holds exactly these bytes (the same failures), read
-// without taking the whole file into memory again.
-bool LogFileHoldsBytes(const QString& fileName, const QByteArray& bytes);
 enum class TDeleteOutcome {
     Refused,    // a name LogFileNameRefusal() refuses: nothing was touched
     Trashed,    // moved to the desktop's trash, where it can be restored

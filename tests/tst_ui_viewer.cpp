@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -128,7 +129,13 @@ void TestViewer::changedFileIsShown()
     QFETCH(QByteArray, after);
     View(Lines(40, "24,7"));
     QCOMPARE(Prohlizec->Memo1->toPlainText(), Text(Lines(40, "24,7")));
+    // Written within the same tick of the file system's clock, or with its
+    // time put back: only the bytes tell.
+    const QDateTime modified = QFileInfo(env->PathOf("novak.log")).lastModified();
     env->WriteBytes("novak.log", after);
+    QFile file(env->PathOf("novak.log"));
+    QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
     QVERIFY(ComeBack());
     QCOMPARE(Prohlizec->Memo1->toPlainText(), Text(after));
     // Back to what was shown first: a change again.

@@ -15,6 +15,7 @@
 #include <QTextDocument>
 
 #include <stdexcept>
+#include <utility>
 
 TProhlizec* Prohlizec = nullptr;
 
@@ -84,7 +85,7 @@ void TProhlizec::FormActivate()
         // activated each time the user comes back to it: the box is
         // refilled only when it would then show something else. Text the
         // user deleted in the box counts, so coming back restores it.
-        if (m_shownIntact && LogFileHoldsBytes(name, m_shownBytes))
+        if (m_shownIntact && LogFileMatches(name, m_shown))
             return;
         Show(ReadLogBytes(name));
     } catch (const ERefusedFileName& e) {
@@ -99,16 +100,18 @@ void TProhlizec::FormActivate()
     }
 }
 
-void TProhlizec::Show(const QByteArray& bytes)
+void TProhlizec::Show(QByteArray bytes)
 {
     ShowNothing();
-    Memo1->setPlainText(LogText(bytes));
-    m_shownBytes = bytes;
+    m_shown = MarkOf(bytes);
+    // The bytes go before the box is filled, which takes far more.
+    const QString text = LogText(std::exchange(bytes, QByteArray()));
+    Memo1->setPlainText(text);
     m_shownIntact = true;
 }
 
 void TProhlizec::ShowNothing()
 {
-    m_shownBytes = QByteArray();
+    m_shown = TLogReadMark();
     Memo1->clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Controls.h"
+#include "LogFollower.h"
 
 #include <QByteArray>
 #include <QPlainTextEdit>
@@ -49,13 +50,13 @@ protected:
 
 private:
     TSelection m_selection;
-    // The bytes of the file whose text the box shows, and whether the box
-    // still shows all of it as filled: together they tell whether a refill
-    // would show anything new.
-    QByteArray m_shownBytes;
+    // What the box was filled from (a mark of the file's bytes, not the
+    // bytes) and whether it still shows all of it as filled: together they
+    // tell whether a refill would show anything new.
+    TLogReadMark m_shown;
     bool m_shownIntact = false;
 
-    void Show(const QByteArray& bytes);
+    void Show(QByteArray bytes);
     void ShowNothing();
 };
 
