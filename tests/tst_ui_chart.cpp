@@ -6,6 +6,7 @@
 #include "HistoryText.h"
 #include "LogFile.h"
 #include "QtDate.h"
+#include "Settings.h"
 #include "Printing.h"
 #include "Unit1.h"
 #include "Unit5.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QLabel>
@@ -185,6 +187,7 @@ private slots:
     void opensFromThePopupMenu();
     void switchesFilesAndFollowsSaves();
     void rereadsOnActivation();
+    void comingBackReadsOnlyWhatChanged();
     void filesWithoutRecords();
     void chartFitsAndColoursByBand();
     void toolTipOfAPoint();
@@ -374,6 +377,52 @@ void TestChartWindow::rereadsOnActivation()
     QCOMPARE(Vyvoj->Chart1->Message(), QStringLiteral("Soubor novak.log nelze přečíst: soubor neexistuje."));
     QCOMPARE(Summary(), QStringList(6));
     QVERIFY(!Vyvoj->Button1->isEnabled());
+    QVERIFY(env->TakeMessages().isEmpty());
+}
+
+// Coming back to the window with the file as it was changes nothing in it,
+// the point chosen included; what the file gained, or any other change,
+// even one that keeps its size and time, is shown.
+void TestChartWindow::comingBackReadsOnlyWhatChanged()
+{
+    const QDate today = QDate::currentDate();
+    const QByteArray bytes = Header("Jan", "Novák") + Record(today.addDays(-9), "26,0") + Record(today.addDays(-6), "25,5")
+                             + Record(today.addDays(-3), "25,0");
+    Register({{"novak.log", bytes}});
+    OpenFromMenu();
+    Vyvoj->Chart1->SetSelectedPoint(1);
+    QVERIFY(Activate(Form1));
+    QVERIFY(Activate(Vyvoj));
+    QCOMPARE(Vyvoj->Chart1->SelectedPoint(), 1);
+
+    // The goal is the settings file's, which another copy may have changed.
+    TSettings().SetGoal(QStringLiteral("novak.log"), 23.5);
+    QVERIFY(Activate(Form1));
+    QVERIFY(Activate(Vyvoj));
+    QCOMPARE(Vyvoj->Chart1->Goal(), std::optional<double>(23.5));
+    QCOMPARE(Vyvoj->Edit1->text(), QStringLiteral("23,5"));
+
+    const auto values = [] {
+        QList<double> shown;
+        for (const THistoryPoint& point : Vyvoj->Chart1->History().points)
+            shown << point.value;
+        return shown;
+    };
+    AppendRecord(QStringLiteral("novak.log"), QStringLiteral("24,5"), kCzech, today);
+    QVERIFY(Activate(Form1));
+    QVERIFY(Activate(Vyvoj));
+    QCOMPARE(values(), (QList<double>{26.0, 25.5, 25.0, 24.5}));
+    QCOMPARE(Vyvoj->Label6->text(), QStringLiteral("Počet záznamů: 4"));
+
+    const QString path = env->PathOf("novak.log");
+    const QDateTime modified = QFileInfo(path).lastModified();
+    env->WriteBytes("novak.log", env->ReadBytes("novak.log").replace("25,5", "27,5"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+    QVERIFY(Activate(Form1));
+    QVERIFY(Activate(Vyvoj));
+    QCOMPARE(values(), (QList<double>{26.0, 27.5, 25.0, 24.5}));
     QVERIFY(env->TakeMessages().isEmpty());
 }
 

@@ -315,28 +315,42 @@ void TVyvoj::ShowNothing(const QString& sentence)
 
 void TVyvoj::ShowSelectedFile()
 {
-    m_contents = TLogContents();
+    const QString name = ComboBox1->currentIndex() >= 0 ? ComboBox1->currentText() : QString();
+    const TDay today = ToDay(QDate::currentDate());
+    bool changed = true;
+    QString failure;
+    if (name.isEmpty()) {
+        m_log.Clear();
+    } else {
+        try {
+            changed = m_log.Refresh(name, FormatSettings());
+        } catch (const std::exception& e) {
+            failure = ReadFailureText(name, e);
+        }
+    }
+    // Back to a file unchanged since, on the same day: the window shows it
+    // already, and only the goal may have changed meanwhile.
+    if (!changed && m_report.fileName == name && m_history.today == today) {
+        const std::optional<double> goal = m_report.goal;
+        ReadGoal();
+        if (m_report.goal != goal)
+            ShowPeriod();
+        return;
+    }
     m_history = TBmiHistory();
     m_report = THistoryReport();
     Edit1->clear();
     Edit1->setEnabled(false);
-    if (ComboBox1->currentIndex() < 0) {
+    if (name.isEmpty() || !failure.isEmpty()) {
         Label2->clear();
-        ShowNothing(kNoFiles);
+        ShowNothing(name.isEmpty() ? kNoFiles : failure);
         return;
     }
-    const QString name = ComboBox1->currentText();
-    try {
-        m_contents = ReadLogContents(name, FormatSettings());
-    } catch (const std::exception& e) {
-        Label2->clear();
-        ShowNothing(ReadFailureText(name, e));
-        return;
-    }
-    m_history = BuildHistory(Measurements(m_contents), ToDay(QDate::currentDate()));
+    const TLogContents& contents = m_log.Contents();
+    m_history = BuildHistory(Measurements(contents), today);
     m_report.fileName = name;
-    m_report.personName = m_contents.PersonName();
-    m_report.unreadableLines = static_cast<int>(m_contents.unreadable.size());
+    m_report.personName = contents.PersonName();
+    m_report.unreadableLines = static_cast<int>(contents.unreadable.size());
     Label2->setText(m_report.personName);
     ReadGoal();
     ShowPeriod();

@@ -2,6 +2,7 @@
 
 #include "BmiHistory.h"
 #include "HistoryDocument.h"
+#include "LogFollower.h"
 #include "LogFormat.h"
 
 #include <QWidget>
@@ -58,7 +59,7 @@ public:
     // history. Empty when no file could be read.
     const THistoryReport& Report() const { return m_report; }
     // The file as last read: its records and unreadable lines.
-    const TLogContents& Contents() const { return m_contents; }
+    const TLogContents& Contents() const { return m_log.Contents(); }
 
     // Where the window first opens: beside the main window when the screen
     // has room for it there.
@@ -77,7 +78,9 @@ private:
     void ApplyFonts();
 
     int m_savesSeen = -1;
-    TLogContents m_contents;
+    // The file as last read, read again on each activation only as far as
+    // it changed.
+    TLogFollower m_log;
     TBmiHistory m_history; // the whole file's
     THistoryReport m_report;
 };
