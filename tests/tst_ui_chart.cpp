@@ -198,6 +198,7 @@ private slots:
     void fileOfValuesNoPersonHas();
     void periodAppliesToChartAndSummary();
     void clickingAPointChoosesIt();
+    void chartDrawnAgainWhenWhatItShowsChanges();
     void followsTheDesktopFont();
     void pdfForTheDoctor();
     void reportOfTenDailyYears();
@@ -208,6 +209,7 @@ private slots:
     void printsThroughTheModule();
 
     void trendsOverTenDailyYears();
+    void manyRecordsAColumnShowTheirReach();
     void gapsBreakTheLinesAndTheLegendSaysSo();
     void goalPerPerson();
 
@@ -684,6 +686,39 @@ void TestChartWindow::clickingAPointChoosesIt()
 
 // The window takes the desktop's font and size, and its texts keep their
 // room at 14 points.
+// The chart is kept as drawn between two paints; whatever it shows
+// changing draws it anew.
+void TestChartWindow::chartDrawnAgainWhenWhatItShowsChanges()
+{
+    Register({{"rok.log", Header("Jan", "Novák") + YearOfRecords()}});
+    OpenFromMenu();
+    TBmiChart* chart = Vyvoj->Chart1;
+    QImage shown = chart->grab().toImage();
+    const auto changed = [&] {
+        const QImage now = chart->grab().toImage();
+        const bool differs = now != shown;
+        shown = now;
+        return differs;
+    };
+    QVERIFY(!changed());
+    chart->SetSelectedPoint(3);
+    QVERIFY(changed());
+    chart->SetSelectedPoint(-1);
+    QVERIFY(changed());
+    chart->SetGoal(21.0);
+    QVERIFY(changed());
+    QFont font = chart->font();
+    font.setPixelSize(font.pixelSize() > 0 ? font.pixelSize() + 3 : 20);
+    chart->setFont(font);
+    QVERIFY(changed());
+    Vyvoj->resize(Vyvoj->width() + 40, Vyvoj->height());
+    QTRY_COMPARE(chart->grab().size(), chart->size());
+    QVERIFY(changed());
+    chart->SetHistory(HistorySince(chart->History(), chart->History().points[40].date));
+    QVERIFY(changed());
+    QVERIFY(!changed());
+}
+
 void TestChartWindow::followsTheDesktopFont()
 {
     Register({{"rok.log", Header("Jan", "Novák") + YearOfRecords()}});
@@ -1050,6 +1085,33 @@ void TestChartWindow::trendsOverTenDailyYears()
     QVERIFY(!trendColumns.isEmpty() && trendColumns.front() >= from && trendColumns.back() <= to);
     QVERIFY2(trendColumns.size() * 2 > to - from,
              qPrintable(QStringLiteral("%1 of %2 columns").arg(trendColumns.size()).arg(to - from)));
+}
+
+// Drawn a column at a time, records far more than the columns still reach
+// as far up and down in each column as they did point by point.
+void TestChartWindow::manyRecordsAColumnShowTheirReach()
+{
+    QByteArray records;
+    const QDate today = QDate::currentDate();
+    for (int i = 0; i < 3650; ++i)
+        records += Record(today.addDays(i - 3649), i % 2 ? QStringLiteral("31,0") : QStringLiteral("19,0"));
+    Register({{"stridave.log", Header("Jan", "Novák") + records}});
+    OpenFromMenu();
+    TBmiChart* chart = Vyvoj->Chart1;
+    const QImage image = chart->grab().toImage();
+    const TChartFrame frame = ChartFrame(chart->History(), QRectF(chart->rect()), chart->font(), kCzech, chart->Goal());
+    QVERIFY(frame.pointsPerPixel > 2);
+    int columns = 0;
+    int reached = 0;
+    for (int x = int(frame.plot.left()) + 4; x < int(frame.plot.right()) - 4; x += 3) {
+        ++columns;
+        const auto drawnAt = [&](double value) {
+            const QColor tint = BandTint(CategoryOfValue(value));
+            return image.pixelColor(x, int(std::lround(frame.Y(value)))) != tint;
+        };
+        reached += drawnAt(19.0) && drawnAt(31.0) && !drawnAt(25.0 - 3.5);
+    }
+    QVERIFY2(reached * 10 > columns * 9, qPrintable(QStringLiteral("%1 of %2").arg(reached).arg(columns)));
 }
 
 // A year without records: neither the records' line nor the smoothed trend

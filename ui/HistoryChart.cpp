@@ -1,6 +1,7 @@
 #include "HistoryChart.h"
 
 #include "UserLocale.h"
+#include "ChartColumns.h"
 #include "Controls.h"
 #include "HistoryText.h"
 #include "QtDate.h"
@@ -212,6 +213,49 @@ void PaintGoal(QPainter& painter, const TChartFrame& frame)
     painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
 }
 
+// More records than columns of pixels. In each column, where the values
+// lie close (their points would touch), one stretch from the least to the
+// greatest, in the colours of the bands it crosses, or one point where
+// they are all the same. The time this takes grows with the plot's width,
+// not with the records.
+void PaintDenseRecords(QPainter& painter, const TChartFrame& frame, const std::vector<const THistoryPoint*>& drawn)
+{
+    std::vector<double> x;
+    std::vector<double> value;
+    x.reserve(drawn.size());
+    value.reserve(drawn.size());
+    for (const THistoryPoint* point : drawn) {
+        x.push_back(frame.X(point->date));
+        value.push_back(point->value);
+    }
+    const std::vector<TBandStripe> stripes = BandStripes(ToDouble(frame.ranges.valueFrom), ToDouble(frame.ranges.valueTo));
+    const qreal radius = PointRadius(frame);
+    const int alpha = PointAlpha(frame);
+    const qreal pixelsPerValue = std::abs(frame.Y(1) - frame.Y(0));
+    const double touching = pixelsPerValue > 0 ? 2 * radius / pixelsPerValue : 0;
+    painter.setPen(Qt::NoPen);
+    for (const TColumnStretch& stretch : StretchesPerColumn(x, value, touching)) {
+        const qreal left = qreal(stretch.column) + 0.5 - radius;
+        if (stretch.low == stretch.high) {
+            QColor fill = BandColor(CategoryOfValue(stretch.low));
+            fill.setAlpha(alpha);
+            painter.setBrush(fill);
+            painter.drawEllipse(QPointF(left + radius, frame.Y(stretch.low)), radius, radius);
+            continue;
+        }
+        for (const TBandStripe& stripe : stripes) {
+            if (stripe.to <= stretch.low || stripe.from >= stretch.high)
+                continue;
+            // As far up and down as the points' own edges reach.
+            const qreal top = stripe.to >= stretch.high ? frame.Y(stretch.high) - radius : frame.Y(stripe.to);
+            const qreal bottom = stripe.from <= stretch.low ? frame.Y(stretch.low) + radius : frame.Y(stripe.from);
+            QColor fill = BandColor(stripe.category);
+            fill.setAlpha(alpha);
+            painter.fillRect(QRectF(left, top, 2 * radius, bottom - top), fill);
+        }
+    }
+}
+
 void PaintRecords(QPainter& painter, const TChartFrame& frame, const std::vector<const THistoryPoint*>& drawn)
 {
     QPainterPath joined;
@@ -237,7 +281,11 @@ void PaintRecords(QPainter& painter, const TChartFrame& frame, const std::vector
         painter.setPen(GapPen());
         painter.drawPath(gaps);
     }
-    if (joined.elementCount() > 1 && frame.pointsPerPixel <= kDensePointsPerPixel) {
+    if (frame.pointsPerPixel > kDensePointsPerPixel) {
+        PaintDenseRecords(painter, frame, drawn);
+        return;
+    }
+    if (joined.elementCount() > 1) {
         painter.setPen(JoinPen());
         painter.drawPath(joined);
     }
@@ -259,14 +307,29 @@ void PaintSmoothed(QPainter& painter, const TChartFrame& frame, const std::vecto
 {
     if (smoothed.size() < 2)
         return;
+    // Each stretch between two gaps through at most four points a column.
     QPainterPath path;
+    std::vector<double> x;
+    std::vector<double> y;
+    const auto addStretch = [&] {
+        const std::vector<std::size_t> through = LineThroughColumns(PointsPerColumn(x, y));
+        for (std::size_t k = 0; k < through.size(); ++k) {
+            const QPointF at(x[through[k]], y[through[k]]);
+            if (k == 0)
+                path.moveTo(at);
+            else
+                path.lineTo(at);
+        }
+        x.clear();
+        y.clear();
+    };
     for (std::size_t i = 0; i < smoothed.size(); ++i) {
-        const QPointF at = frame.Map(smoothed[i].date, smoothed[i].value);
-        if (i == 0 || smoothed[i].afterGap)
-            path.moveTo(at);
-        else
-            path.lineTo(at);
+        if (i > 0 && smoothed[i].afterGap)
+            addStretch();
+        x.push_back(frame.X(smoothed[i].date));
+        y.push_back(frame.Y(smoothed[i].value));
     }
+    addStretch();
     painter.setBrush(Qt::NoBrush);
     painter.setPen(SmoothedPen());
     painter.drawPath(path);
@@ -424,6 +487,7 @@ TBmiChart::TBmiChart(QWidget* parent) : QWidget(parent)
 void TBmiChart::SetHistory(const TBmiHistory& history)
 {
     m_history = history;
+    m_picture = QPixmap();
     m_selected = -1;
     m_message.clear();
     setAccessibleDescription(QString());
@@ -433,6 +497,7 @@ void TBmiChart::SetHistory(const TBmiHistory& history)
 void TBmiChart::SetMessage(const QString& message)
 {
     m_history = TBmiHistory();
+    m_picture = QPixmap();
     m_selected = -1;
     m_message = message;
     // The sentence is drawn, so a screen reader learns it only from here.
@@ -445,6 +510,7 @@ void TBmiChart::SetGoal(std::optional<double> goal)
     if (goal == m_goal)
         return;
     m_goal = goal;
+    m_picture = QPixmap();
     update();
 }
 
@@ -510,8 +576,16 @@ void TBmiChart::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (ShowsChart()) {
-        painter.setFont(font());
-        PaintChart(painter, Frame(), m_history, FormatSettings(), m_selected);
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * ratio).toSize();
+        if (m_picture.size() != pixels || m_picture.devicePixelRatio() != ratio) {
+            m_picture = QPixmap(pixels);
+            m_picture.setDevicePixelRatio(ratio);
+            QPainter picture(&m_picture);
+            picture.setFont(font());
+            PaintChart(picture, Frame(), m_history, FormatSettings(), m_selected);
+        }
+        painter.drawPixmap(0, 0, m_picture);
         return;
     }
     painter.fillRect(rect(), palette().color(QPalette::Window));
@@ -525,6 +599,13 @@ void TBmiChart::paintEvent(QPaintEvent*)
     painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, m_message);
 }
 
+void TBmiChart::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_picture = QPixmap();
+    QWidget::changeEvent(event);
+}
+
 void TBmiChart::SetSelectedPoint(int index)
 {
     if (index < -1 || index >= static_cast<int>(m_history.points.size()))
@@ -532,6 +613,7 @@ void TBmiChart::SetSelectedPoint(int index)
     if (index == m_selected)
         return;
     m_selected = index;
+    m_picture = QPixmap();
     update();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QFont>
+#include <QPixmap>
 #include <QRectF>
 #include <QWidget>
 
@@ -110,6 +111,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -120,4 +122,8 @@ private:
     std::optional<double> m_goal;
     QString m_message;
     int m_selected = -1;
+    // The chart as last drawn, kept until its size or anything it shows
+    // changes: painting it again (when it is uncovered, or its window
+    // activated) is then a copy.
+    QPixmap m_picture;
 };
