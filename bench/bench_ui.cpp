@@ -147,6 +147,29 @@ void History_ViewerOnTheSameFile(benchmark::State& state)
     Prohlizec->Memo1->clear();
 }
 
+// The history window resized to and fro and painted, on a log of so many
+// daily records: its chart is drawn anew at each new size.
+
+void History_Resize(benchmark::State& state)
+{
+    const int records = static_cast<int>(state.range(0));
+    SetSettingsFilePathOverride(PathIn(QStringLiteral("denni%1.ini").arg(records)));
+    auto window = std::make_unique<TVyvoj>(Form1);
+    window->show();
+    window->FormActivate();
+    while (!window->windowHandle()->isExposed())
+        QCoreApplication::processEvents();
+    if (window->Chart1->History().points.size() != std::size_t(records))
+        state.SkipWithError("the chart does not show every record");
+    int turn = 0;
+    for (auto _ : state) {
+        window->resize(turn % 2 ? 901 : 811, turn % 2 ? 677 : 623);
+        ++turn;
+        QCoreApplication::processEvents();
+        window->repaint();
+    }
+}
+
 // The settings dialog's activation reads the registry and refills its list,
 // in the order of the file or, with sorting on, alphabetical.
 
@@ -175,6 +198,7 @@ BENCHMARK(Viewer_Reactivation)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Viewer_ReadAndDecode)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(History_Open)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(History_ViewerOnTheSameFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(History_Resize)->Arg(36500)->Arg(365)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Registry_Activation)->Arg(10000)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Registry_ActivationSorted)->Arg(10000)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -211,6 +235,12 @@ int main(int argc, char** argv)
     TSettings(ViewerRegistryPath()).RegisterLogFile(kBigLog, QStringLiteral("Jiří"), QStringLiteral("Dvořák"));
     WriteDailyLogFile(PathIn(kDailyLog), kDailyRecords);
     TSettings(DailyRegistryPath()).RegisterLogFile(kDailyLog, QStringLiteral("Jiří"), QStringLiteral("Dvořák"));
+    for (const int days : {365, 36500}) {
+        const QString log = QStringLiteral("denni%1.log").arg(days);
+        WriteDailyLogFile(PathIn(log), days);
+        TSettings(PathIn(QStringLiteral("denni%1.ini").arg(days)))
+            .RegisterLogFile(log, QStringLiteral("Jiří"), QStringLiteral("Dvořák"));
+    }
     WriteBigLogFile(PathIn(QStringLiteral("maly.log")), 3);
     TSettings(SetupRegistryPath()).RegisterLogFile(QStringLiteral("maly.log"), QString(), QString());
     SetSettingsFilePathOverride(SetupRegistryPath());

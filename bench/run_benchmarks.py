@@ -41,6 +41,8 @@ GOOGLE_FIGURES = [
     ("History window in process, made, filled and painted on 10 years of daily records vs the log viewer's "
      "first showing of that file", None,
      "bench_ui", "History_Open/real_time", "History_ViewerOnTheSameFile/real_time", "cpu"),
+    ("History window in process, resized and painted, 36,500 vs 365 daily records", None,
+     "bench_ui", "History_Resize/36500/real_time", "History_Resize/365/real_time", "cpu"),
     ("Registry 10,000 vs 1,000 files: listing", 12.0,
      "bench_storage", "Registry_List/10000/real_time", "Registry_List/1000/real_time", "cpu"),
     ("Registry 10,000 vs 1,000 files: adding", 12.0,

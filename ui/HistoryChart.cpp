@@ -18,6 +18,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -213,6 +214,22 @@ void PaintGoal(QPainter& painter, const TChartFrame& frame)
     painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
 }
 
+// Adds a narrow rectangle in pieces of at most 24 rows, cut on whole rows
+// so that no seam shows. The toolkit shares a fill of about a hundred
+// spans or more out among threads, and handing out the work of such a
+// narrow one takes longer than doing it.
+void AddNarrowRect(std::vector<QRectF>& rects, const QRectF& rect)
+{
+    constexpr qreal kRows = 24;
+    qreal top = rect.top();
+    while (rect.bottom() - top > kRows) {
+        const qreal cut = std::floor(top) + kRows;
+        rects.emplace_back(rect.left(), top, rect.width(), cut - top);
+        top = cut;
+    }
+    rects.emplace_back(rect.left(), top, rect.width(), rect.bottom() - top);
+}
+
 // More records than columns of pixels. In each column, where the values
 // lie close (their points would touch), one stretch from the least to the
 // greatest, in the colours of the bands it crosses, or one point where
@@ -233,6 +250,9 @@ void PaintDenseRecords(QPainter& painter, const TChartFrame& frame, const std::v
     const int alpha = PointAlpha(frame);
     const qreal pixelsPerValue = std::abs(frame.Y(1) - frame.Y(0));
     const double touching = pixelsPerValue > 0 ? 2 * radius / pixelsPerValue : 0;
+    // Drawn a colour at a time: one call for many rectangles costs the
+    // toolkit far less than as many calls.
+    std::map<TBmiCategory, std::vector<QRectF>> stretches;
     painter.setPen(Qt::NoPen);
     for (const TColumnStretch& stretch : StretchesPerColumn(x, value, touching)) {
         const qreal left = qreal(stretch.column) + 0.5 - radius;
@@ -249,31 +269,37 @@ void PaintDenseRecords(QPainter& painter, const TChartFrame& frame, const std::v
             // As far up and down as the points' own edges reach.
             const qreal top = stripe.to >= stretch.high ? frame.Y(stretch.high) - radius : frame.Y(stripe.to);
             const qreal bottom = stripe.from <= stretch.low ? frame.Y(stretch.low) + radius : frame.Y(stripe.from);
-            QColor fill = BandColor(stripe.category);
-            fill.setAlpha(alpha);
-            painter.fillRect(QRectF(left, top, 2 * radius, bottom - top), fill);
+            AddNarrowRect(stretches[stripe.category], QRectF(left, top, 2 * radius, bottom - top));
         }
+    }
+    for (const auto& [category, rects] : stretches) {
+        QColor fill = BandColor(category);
+        fill.setAlpha(alpha);
+        painter.setBrush(fill);
+        painter.drawRects(rects.data(), static_cast<int>(rects.size()));
     }
 }
 
 void PaintRecords(QPainter& painter, const TChartFrame& frame, const std::vector<const THistoryPoint*>& drawn)
 {
+    // At more than a point a pixel the line joining them would only be a
+    // smear, and is left out.
+    const bool dense = frame.pointsPerPixel > kDensePointsPerPixel;
     QPainterPath joined;
     QPainterPath gaps;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
-        const QPointF at = frame.Map(drawn[i]->date, drawn[i]->value);
-        if (i == 0) {
-            joined.moveTo(at);
+        const bool gap = i > 0 && IsGap(drawn[i - 1]->date, drawn[i]->date);
+        if (gap) {
+            gaps.moveTo(frame.Map(drawn[i - 1]->date, drawn[i - 1]->value));
+            gaps.lineTo(frame.Map(drawn[i]->date, drawn[i]->value));
+        }
+        if (dense)
             continue;
-        }
-        const QPointF from = frame.Map(drawn[i - 1]->date, drawn[i - 1]->value);
-        if (IsGap(drawn[i - 1]->date, drawn[i]->date)) {
-            gaps.moveTo(from);
-            gaps.lineTo(at);
+        const QPointF at = frame.Map(drawn[i]->date, drawn[i]->value);
+        if (i == 0 || gap)
             joined.moveTo(at);
-        } else {
+        else
             joined.lineTo(at);
-        }
     }
     // An empty path would still reach a PDF as a stray "close path".
     painter.setBrush(Qt::NoBrush);
@@ -281,7 +307,7 @@ void PaintRecords(QPainter& painter, const TChartFrame& frame, const std::vector
         painter.setPen(GapPen());
         painter.drawPath(gaps);
     }
-    if (frame.pointsPerPixel > kDensePointsPerPixel) {
+    if (dense) {
         PaintDenseRecords(painter, frame, drawn);
         return;
     }
@@ -303,36 +329,82 @@ void PaintRecords(QPainter& painter, const TChartFrame& frame, const std::vector
     }
 }
 
+// A line through many points is stroked a few dozen segments at a time:
+// the toolkit's rasteriser takes far longer over one long outline than over
+// its pieces. The pen is opaque, and where two pieces' round ends overlap
+// they look like the round join they stand for.
+void StrokeInPieces(QPainter& painter, const std::vector<QPointF>& points)
+{
+    constexpr std::size_t kSegments = 32;
+    for (std::size_t from = 0; from + 1 < points.size(); from += kSegments) {
+        QPainterPath piece(points[from]);
+        for (std::size_t i = from + 1; i < points.size() && i <= from + kSegments; ++i)
+            piece.lineTo(points[i]);
+        painter.drawPath(piece);
+    }
+}
+
+// A line through more points than it crosses columns of pixels, drawn a
+// column at a time: from as high to as low as the line passes there (its
+// points, and on to the next column's first), as wide as the pen.
+void PaintDenseLine(QPainter& painter, const std::vector<double>& x, const std::vector<double>& y,
+                    const std::vector<TColumnPoints>& columns, const QPen& pen)
+{
+    const qreal half = pen.widthF() / 2;
+    std::vector<QRectF> rects;
+    rects.reserve(columns.size());
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const TColumnPoints& run = columns[k];
+        qreal top = y[run.lowest];
+        qreal bottom = y[run.highest];
+        if (k + 1 < columns.size()) {
+            const std::size_t next = columns[k + 1].first;
+            if (columns[k + 1].column == run.column + 1) {
+                top = std::min<qreal>(top, y[next]);
+                bottom = std::max<qreal>(bottom, y[next]);
+            } else {
+                painter.drawLine(QPointF(x[run.last], y[run.last]), QPointF(x[next], y[next]));
+            }
+        }
+        AddNarrowRect(rects, QRectF(qreal(run.column) + 0.5 - half, top - half, 2 * half, bottom - top + 2 * half));
+    }
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(pen.color());
+    painter.drawRects(rects.data(), static_cast<int>(rects.size()));
+    painter.restore();
+}
+
 void PaintSmoothed(QPainter& painter, const TChartFrame& frame, const std::vector<TSmoothedPoint>& smoothed)
 {
-    if (smoothed.size() < 2)
-        return;
-    // Each stretch between two gaps through at most four points a column.
-    QPainterPath path;
+    painter.setBrush(Qt::NoBrush);
+    const QPen pen = SmoothedPen();
+    painter.setPen(pen);
     std::vector<double> x;
     std::vector<double> y;
-    const auto addStretch = [&] {
-        const std::vector<std::size_t> through = LineThroughColumns(PointsPerColumn(x, y));
-        for (std::size_t k = 0; k < through.size(); ++k) {
-            const QPointF at(x[through[k]], y[through[k]]);
-            if (k == 0)
-                path.moveTo(at);
-            else
-                path.lineTo(at);
+    const auto paintStretch = [&] {
+        const std::vector<TColumnPoints> columns = PointsPerColumn(x, y);
+        // Where the line would pass a column more than twice, it is drawn
+        // a column at a time; otherwise through at most four points a
+        // column.
+        if (x.size() > 2 * columns.size()) {
+            PaintDenseLine(painter, x, y, columns, pen);
+        } else {
+            std::vector<QPointF> points;
+            for (const std::size_t i : LineThroughColumns(columns))
+                points.emplace_back(x[i], y[i]);
+            StrokeInPieces(painter, points);
         }
         x.clear();
         y.clear();
     };
     for (std::size_t i = 0; i < smoothed.size(); ++i) {
         if (i > 0 && smoothed[i].afterGap)
-            addStretch();
+            paintStretch();
         x.push_back(frame.X(smoothed[i].date));
         y.push_back(frame.Y(smoothed[i].value));
     }
-    addStretch();
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(SmoothedPen());
-    painter.drawPath(path);
+    paintStretch();
 }
 
 void PaintTrend(QPainter& painter, const TChartFrame& frame, const std::optional<TTrend>& trend)
