@@ -17,8 +17,14 @@ deb=$(ls "$out"/quoralix_*.deb)
 # non-ASCII letters of the guide's name, depending on the locale.
 root=$out/root
 dpkg-deb -x "$deb" "$root"
-[ -n "$(find "$root/usr/lib" -path "*/quoralix/libquoralix_print.so")" ] \
-  || { find "$root" -type f >&2; fail "the printing module is not in the package"; }
+module=$(find "$root/usr/lib" -path "*/quoralix/libquoralix_print.so")
+[ -n "$module" ] || { find "$root" -type f >&2; fail "the printing module is not in the package"; }
+# The program loads only the very module it was built with, known by its
+# SHA-256: packaging (which strips what it installs) must not change it.
+cmp -s "$module" "$build/libquoralix_print.so" || fail "the packaged printing module is not the one built"
+digest=$(sha256sum "$module" | cut -d' ' -f1)
+strings "$root/usr/bin/quoralix" | grep -F "$digest" >/dev/null \
+  || fail "the packaged program would refuse the packaged printing module (SHA-256 $digest)"
 for f in usr/bin/quoralix \
          usr/share/applications/cz.quoralix.Quoralix.desktop \
          usr/share/icons/hicolor/scalable/apps/cz.quoralix.Quoralix.svg \

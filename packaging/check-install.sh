@@ -31,6 +31,11 @@ module_dir=$(realpath --relative-to="$prefix/bin" "$(dirname "$module")")
 # (grep reads to the end: quitting early would fail strings, and so the pipe)
 strings -el "$prefix/bin/quoralix" | grep -x "$module_dir/" >/dev/null \
   || fail "the program does not look for its printing module in $module_dir"
+# The program loads only the very module it was built with, known by its
+# SHA-256: installing must not change a byte of it.
+digest=$(sha256sum "$module" | cut -d' ' -f1)
+strings "$prefix/bin/quoralix" | grep -F "$digest" >/dev/null \
+  || fail "the program would refuse the installed printing module (SHA-256 $digest)"
 
 desktop=$prefix/share/applications/cz.quoralix.Quoralix.desktop
 # Log files are addressed by bare name: started from the menu they must land

@@ -13,6 +13,10 @@ packages=(
   desktop-file-utils appstream dpkg-dev  # checking the menu entry, metadata and .deb
   lintian                     # Debian's own checks of the .deb
   poppler-utils               # pdftotext, pdfinfo, pdffonts: reading back the PDFs the tests write
+  weston qt6-wayland          # a headless Wayland compositor and the toolkit's Wayland platform, for the Wayland test
+  # the screen-reader test: a session bus, the accessibility bus, an X server
+  # for the toolkit's bridge to it, and the client library a screen reader uses
+  dbus at-spi2-core xvfb python3-pyatspi
 )
 packages+=("$@")
 

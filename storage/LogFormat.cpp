@@ -76,7 +76,19 @@ QString LogHeaderText(const QString& firstName, const QString& surname)
 QString RecordLine(const QString& valueText, const TFormatSettings& fs, const QDate& date)
 {
     return kRecordStart + QLatin1Char(' ') + RecordDateText(date, fs) + QLatin1Char(' ') + kRecordValue
-           + QLatin1Char(' ') + valueText;
+           + QLatin1Char(' ') + RecordValueText(valueText, fs);
+}
+
+QString RecordValueText(const QString& valueText, const TFormatSettings& fs)
+{
+    // Only a separator outside ASCII can be one the code page lacks (the
+    // Arabic one, U+066B): refusing it would make every save fail, so it is
+    // written as the comma the program's own texts assume.
+    const QString separator = QString::fromStdString(fs.decimalSeparator);
+    const bool ascii = std::all_of(separator.cbegin(), separator.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii || IsCp1250Representable(separator))
+        return valueText;
+    return QString(valueText).replace(separator, QStringLiteral(","));
 }
 
 QString RecordDateText(const QDate& date, const TFormatSettings& fs)

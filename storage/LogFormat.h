@@ -35,6 +35,9 @@ QString RecordLine(const QString& valueText, const TFormatSettings& fs, const QD
 // The date of a record: the short date when Windows-1250 holds it, otherwise
 // day.month.year in digits (5.3.2007).
 QString RecordDateText(const QDate& date, const TFormatSettings& fs);
+// The value of a record: the text as shown, except that a decimal separator
+// Windows-1250 cannot hold is written as a comma.
+QString RecordValueText(const QString& valueText, const TFormatSettings& fs);
 
 // One record line as read.
 struct TLogRecord {

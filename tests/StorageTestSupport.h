@@ -6,15 +6,21 @@
 #include "Encoding.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 // Makes a fresh temporary folder the working directory for the lifetime of
@@ -67,6 +73,65 @@ inline quint64 InodeOf(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
     return static_cast<quint64>(st.st_ino);
+}
+
+// The kind of file system object at a path (S_IFREG, S_IFIFO, …), links not
+// followed; 0 when nothing is there.
+inline mode_t KindAt(const QString& path)
+{
+    struct stat st{};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & S_IFMT;
+}
+
+// Leaves a Unix socket at the path (bound, then closed).
+inline bool MakeSocket(const QString& path)
+{
+    const QByteArray local = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(local.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, local.constData(), size_t(local.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+// Root writes wherever it likes, so a test of what a user may not write runs
+// again, when root runs it, in a copy of this test program as user nobody.
+struct TRunAsNobody {
+    QString skipped;    // why the copy could not run; empty when it ran
+    bool passed = false;
+    QByteArray output;  // what the copy printed, for a failure message
+};
+
+// Runs the test that `argument` names (a function, or function:row) in such
+// a copy; it passed when its output holds `passLine`.
+inline TRunAsNobody RunAsNobody(const QString& argument, const QByteArray& passLine)
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        return {QStringLiteral("setpriv is not installed"), false, {}};
+    QProcess child;
+    child.start(setpriv, {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                          QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(), argument});
+    if (!child.waitForStarted())
+        return {QStringLiteral("setpriv cannot be started"), false, {}};
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        return {QString(), false, "the copy did not finish in two minutes"};
+    }
+    const QByteArray output = child.readAllStandardOutput();
+    if (child.exitCode() != 0 && !output.contains("Start testing"))
+        return {QStringLiteral("this test program cannot be run as nobody here"), false, {}};
+    const bool passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && output.contains(passLine);
+    return {QString(), passed, output + child.readAllStandardError()};
 }
 
 // Caps the size of any file this process writes, which fails writes beyond

@@ -375,6 +375,8 @@ void TestHistory::rangesOfAHistory()
     QVERIFY(spread.dayTo > TChartScale::DayNumber(Day(2025, 1, 1)));
 }
 
+// The date goes through strftime(), so every field of the struct tm that a
+// format may use has to be right, the weekday and day of year included.
 void TestHistory::shortDate_data()
 {
     QTest::addColumn<QString>("format");

@@ -54,8 +54,8 @@ private slots:
     void createRefusesTakenName_data();
     void createRefusesTakenName();
     void appendRecord();
-    void recordDate_data();
-    void recordDate();
+    void recordInTheCodePage_data();
+    void recordInTheCodePage();
 
     void readSplitsLines_data();
     void readSplitsLines();
@@ -184,39 +184,58 @@ void TestLogFile::appendRecord()
                                        "Datum mereni: 31.12.2007 Namerena hodnota BMI: 23\r\n");
 }
 
-// The date goes through strftime(), so every field of the struct tm that a
-// format may use has to be right, the weekday and day of year included.
-// A short date with characters Windows-1250 lacks would fail every record;
-// the record then carries the date in digits. Dates the code page holds,
-// Czech letters included, stay as the locale writes them.
-void TestLogFile::recordDate_data()
+// A short date or a decimal separator that Windows-1250 lacks would fail
+// every record; the record then carries the date in digits and the decimal
+// comma the program's own texts assume. What the code page holds, Czech
+// letters and other separators included, stays as the locale writes it.
+void TestLogFile::recordInTheCodePage_data()
 {
     QTest::addColumn<QString>("format");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QByteArray>("written"); // in Windows-1250
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("value");     // as shown
+    QTest::addColumn<QString>("date");      // RecordDateText
+    QTest::addColumn<QByteArray>("written"); // the record after its first words, in Windows-1250
 
-    QTest::newRow("Czech") << "%-d.%-m.%Y" << "5.3.2007" << QByteArray("5.3.2007");
-    QTest::newRow("ISO") << "%Y-%m-%d" << "2007-03-05" << QByteArray("2007-03-05");
-    QTest::newRow("Japanese") << QStringLiteral("%Y年%m月%d日") << "5.3.2007" << QByteArray("5.3.2007");
-    QTest::newRow("Russian") << QStringLiteral("%d.%m.%Y г.") << "5.3.2007" << QByteArray("5.3.2007");
-    QTest::newRow("Czech letters are kept") << QStringLiteral("%-d. %-m. %Y (čtvrtletí)")
-                                            << QStringLiteral("5. 3. 2007 (čtvrtletí)")
-                                            << QByteArray("5. 3. 2007 (\xe8tvrtlet\xed)");
+    const QString czech = QStringLiteral("%-d.%-m.%Y");
+    QTest::newRow("Czech") << czech << "," << "22,9" << "5.3.2007" << QByteArray("5.3.2007 Namerena hodnota BMI: 22,9");
+    QTest::newRow("ISO date") << "%Y-%m-%d" << "," << "22,9" << "2007-03-05"
+                              << QByteArray("2007-03-05 Namerena hodnota BMI: 22,9");
+    QTest::newRow("Japanese date") << QStringLiteral("%Y年%m月%d日") << "," << "22,9" << "5.3.2007"
+                                   << QByteArray("5.3.2007 Namerena hodnota BMI: 22,9");
+    QTest::newRow("Russian date") << QStringLiteral("%d.%m.%Y г.") << "," << "22,9" << "5.3.2007"
+                                  << QByteArray("5.3.2007 Namerena hodnota BMI: 22,9");
+    QTest::newRow("Czech letters in the date are kept")
+        << QStringLiteral("%-d. %-m. %Y (čtvrtletí)") << "," << "22,9" << QStringLiteral("5. 3. 2007 (čtvrtletí)")
+        << QByteArray("5. 3. 2007 (\xe8tvrtlet\xed) Namerena hodnota BMI: 22,9");
+    QTest::newRow("full stop") << czech << "." << "22.9" << "5.3.2007"
+                               << QByteArray("5.3.2007 Namerena hodnota BMI: 22.9");
+    QTest::newRow("Arabic separator") << czech << QStringLiteral("\u066B") << QStringLiteral("22\u066B9")
+                                      << "5.3.2007" << QByteArray("5.3.2007 Namerena hodnota BMI: 22,9");
+    QTest::newRow("Arabic separator, exponent form")
+        << czech << QStringLiteral("\u066B") << QStringLiteral("1\u066B5E20") << "5.3.2007"
+        << QByteArray("5.3.2007 Namerena hodnota BMI: 1,5E20");
+    QTest::newRow("Arabic separator, whole value") << czech << QStringLiteral("\u066B") << "23" << "5.3.2007"
+                                                   << QByteArray("5.3.2007 Namerena hodnota BMI: 23");
+    QTest::newRow("middle dot, which the code page holds")
+        << czech << QStringLiteral("\u00B7") << QStringLiteral("22\u00B79") << "5.3.2007"
+        << QByteArray("5.3.2007 Namerena hodnota BMI: 22\xb7" "9");
 }
 
-void TestLogFile::recordDate()
+void TestLogFile::recordInTheCodePage()
 {
     QFETCH(QString, format);
-    QFETCH(QString, text);
+    QFETCH(QString, separator);
+    QFETCH(QString, value);
+    QFETCH(QString, date);
     QFETCH(QByteArray, written);
-    TFormatSettings fs = kCzech;
+    TFormatSettings fs;
     fs.shortDateFormat = format.toStdString();
-    QCOMPARE(RecordDateText(kMarch5, fs), text);
+    fs.decimalSeparator = separator.toStdString();
+    QCOMPARE(RecordDateText(kMarch5, fs), date);
 
     CreateLogFile("eva.log", "Eva", "Nova");
-    AppendRecord("eva.log", "22,9", fs, kMarch5);
-    QCOMPARE(ReadBytes("eva.log"),
-             Header("Eva", "Nova") + "Datum mereni: " + written + " Namerena hodnota BMI: 22,9\r\n");
+    AppendRecord("eva.log", value, fs, kMarch5);
+    QCOMPARE(ReadBytes("eva.log"), Header("Eva", "Nova") + "Datum mereni: " + written + "\r\n");
 }
 
 void TestLogFile::readSplitsLines_data()

@@ -11,12 +11,9 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -25,32 +22,6 @@ const QString kIniName = QStringLiteral("Quoralix.ini");
 const QString kLogName = QStringLiteral("x.log");
 const TFormatSettings kCzech = TFormatSettings::Czech();
 const QDate kMarch5 = QDate(2007, 3, 5);
-
-// The kind of file system object at a path, links not followed; 0 when
-// nothing is there.
-mode_t KindAt(const QString& path)
-{
-    struct stat st{};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return 0;
-    return st.st_mode & S_IFMT;
-}
-
-bool MakeSocket(const QString& path)
-{
-    const QByteArray local = QFile::encodeName(path);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (size_t(local.size()) >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, local.constData(), size_t(local.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return bound;
-}
 
 } // namespace
 

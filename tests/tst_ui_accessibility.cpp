@@ -1,6 +1,7 @@
 // What a screen reader learns of the windows: the role, name and value of
-// every control, the display's value as text, and the changes it is told of
-// as the user computes.
+// every control, the display's value as text, the units of every text, the
+// guide's link, and the changes it is told of as the user computes. The
+// same over the real AT-SPI bus, with Orca's questions: screenreader.py.
 
 #include "TestSupport.h"
 
@@ -17,10 +18,14 @@
 #include "Unit7.h"
 #include "Unit8.h"
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 
@@ -30,6 +35,8 @@
 
 Q_DECLARE_METATYPE(long double)
 Q_DECLARE_METATYPE(QAccessible::Role)
+Q_DECLARE_METATYPE(QAccessible::TextBoundaryType)
+Q_DECLARE_METATYPE(TTextUnitPlace)
 
 namespace {
 
@@ -37,7 +44,7 @@ namespace {
 struct TChange {
     QAccessible::Event type;
     QObject* object;
-    QVariant value; // ValueChanged only
+    QVariant value; // TextUpdated: the text inserted
 
     bool operator==(const TChange&) const = default;
 };
@@ -103,7 +110,11 @@ private slots:
     void everyFocusableControlIsNamed();
     void displayValueText_data();
     void displayValueText();
+    void textUnits_data();
+    void textUnits();
+    void everyTextAnswersWithTheProgramsUnits();
     void computingTellsTheValueAndAnnouncesTheMessage();
+    void guideLineIsALinkWithAFocusFrame();
     void swatchTellsItsColour();
 
 private:
@@ -124,8 +135,8 @@ void TestAccessibility::init()
     changes.clear();
     SetAccessibilityHook([this](QAccessibleEvent& event) {
         QVariant value;
-        if (event.type() == QAccessible::ValueChanged)
-            value = static_cast<QAccessibleValueChangeEvent&>(event).value();
+        if (event.type() == QAccessible::TextUpdated)
+            value = static_cast<QAccessibleTextUpdateEvent&>(event).textInserted();
         changes.append({event.type(), event.object(), value});
     });
 }
@@ -166,7 +177,7 @@ void TestAccessibility::controls_data()
     row("Form1", "GroupBox1") << QAccessible::Grouping << "Tabulka hodnot BMI" << any << QStringList{};
     row("Form1", "Label13") << QAccessible::StaticText << "Správná hmotnost" << any << QStringList{"GroupBox1"};
 
-    row("Form2", "Label7") << QAccessible::StaticText
+    row("Form2", "Label7") << QAccessible::Link
                            << "Dokumentace k programu je standartní součást distribuce (čtimě.rtf)." << any
                            << QStringList{};
     row("Form3", "Image1") << QAccessible::StaticText << "Ikona programu" << any << QStringList{};
@@ -318,28 +329,162 @@ void TestAccessibility::displayValueText()
     QCOMPARE(TLEDDisplay::ValueText(value, 1, dsPoint), QString(text).replace(u',', u'.'));
 }
 
-// "Vypočti" with 180 cm and 80 kg: the display's value becomes "24,7" and
-// the change is handed on; the message line is announced as a notification
-// that carries the value. An edit takes both back; the same result again
-// is announced again.
+// The units a screen reader asks for, at every kind of place: inside a
+// text, at its end (where the toolkit's own search never returns), beyond
+// it, and in an empty text.
+void TestAccessibility::textUnits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QAccessible::TextBoundaryType>("boundary");
+    QTest::addColumn<TTextUnitPlace>("place");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+
+    const auto before = TTextUnitPlace::Before;
+    const auto at = TTextUnitPlace::At;
+    const auto after = TTextUnitPlace::After;
+    const auto word = QAccessible::WordBoundary;
+    const auto character = QAccessible::CharBoundary;
+    const auto sentence = QAccessible::SentenceBoundary;
+    const auto line = QAccessible::LineBoundary;
+    const QString name = QStringLiteral("Hodnota BMI");
+
+    // A word, and the space between two words, are units.
+    QTest::newRow("word inside") << name << 3 << word << at << "Hodnota" << 0 << 7;
+    QTest::newRow("the space between words") << name << 7 << word << at << " " << 7 << 8;
+    QTest::newRow("word after a word") << name << 3 << word << after << " " << 7 << 8;
+    QTest::newRow("word before the last") << name << 9 << word << before << " " << 7 << 8;
+    // At the end: the last word; the hang of a box holding "1".
+    QTest::newRow("word at the end") << name << 11 << word << at << "BMI" << 8 << 11;
+    QTest::newRow("word at the end of 1") << "1" << 1 << word << at << "1" << 0 << 1;
+    QTest::newRow("word -1 is the end") << "1" << -1 << word << at << "1" << 0 << 1;
+    QTest::newRow("word before the end of 1") << "1" << 1 << word << before << "" << 0 << 0;
+    QTest::newRow("word after the end") << name << 11 << word << after << "" << 11 << 11;
+    QTest::newRow("word before the first") << name << 2 << word << before << "" << 0 << 0;
+    QTest::newRow("a number is one word") << "24,7" << 2 << word << at << "24,7" << 0 << 4;
+    QTest::newRow("beyond the end") << "1" << 2 << word << at << "" << -1 << -1;
+    QTest::newRow("below the start") << "1" << -3 << word << at << "" << -1 << -1;
+    // Characters: none at the end, the last one before it; a letter with a
+    // combining accent is one character.
+    QTest::newRow("character at the end") << "180" << 3 << character << at << "" << 3 << 3;
+    QTest::newRow("character before the end") << "180" << 3 << character << before << "0" << 2 << 3;
+    QTest::newRow("character after") << "180" << 0 << character << after << "8" << 1 << 2;
+    QTest::newRow("combined character") << QStringLiteral("e\u0301x") << 0 << character << at
+                                        << QStringLiteral("e\u0301") << 0 << 2;
+    // Sentences of the announcement.
+    const QString announcement = QStringLiteral("Dobře! Máte správnou hmotnost! Hodnota BMI 24,7");
+    QTest::newRow("sentence inside") << announcement << 10 << sentence << at << "Máte správnou hmotnost! " << 7 << 31;
+    QTest::newRow("sentence at the end") << announcement << 47 << sentence << at << "Hodnota BMI 24,7" << 31 << 47;
+    QTest::newRow("sentence before") << announcement << 10 << sentence << before << "Dobře! " << 0 << 7;
+    // Lines end after their line break; after a final one stands an empty line.
+    QTest::newRow("line") << "a\nb" << 0 << line << at << "a\n" << 0 << 2;
+    QTest::newRow("line at the end") << "a\nb" << 3 << line << at << "b" << 2 << 3;
+    QTest::newRow("line after a final break") << "a\n" << 2 << line << at << "" << 2 << 2;
+    QTest::newRow("line before an empty last line") << "a\n" << 2 << line << before << "a\n" << 0 << 2;
+    QTest::newRow("one line without breaks") << name << 4 << line << at << name << 0 << 11;
+    // An empty text has nothing anywhere, at the one offset it has.
+    QTest::newRow("empty, word") << "" << 0 << word << at << "" << 0 << 0;
+    QTest::newRow("empty, character after") << "" << 0 << character << after << "" << 0 << 0;
+    QTest::newRow("empty, line before") << "" << 0 << line << before << "" << 0 << 0;
+    QTest::newRow("empty, beyond") << "" << 1 << sentence << at << "" << -1 << -1;
+}
+
+void TestAccessibility::textUnits()
+{
+    QFETCH(QString, text);
+    QFETCH(int, offset);
+    QFETCH(QAccessible::TextBoundaryType, boundary);
+    QFETCH(TTextUnitPlace, place);
+    QFETCH(QString, unit);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    int startOffset = -7;
+    int endOffset = -7;
+    QCOMPARE(TextUnit(text, offset, boundary, place, &startOffset, &endOffset), unit);
+    QCOMPARE(startOffset, start);
+    QCOMPARE(endOffset, end);
+}
+
+// Every text a screen reader can ask about answers with those units: the
+// edit boxes of every window (the combo box's and the date box's inside
+// included), the display and the message line. The viewer's box keeps the
+// toolkit's answers, which end (the bus test asks them all).
+void TestAccessibility::everyTextAnswersWithTheProgramsUnits()
+{
+    int checked = 0;
+    for (const char* name : {"Form1", "Form2", "Form3", "Nastaveni", "UserWindow", "CreateUser", "Prohlizec", "Vyvoj"}) {
+        QWidget* window = Window(name);
+        QVERIFY(window);
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+            if (!iface || !iface->textInterface() || qobject_cast<QPlainTextEdit*>(widget))
+                continue;
+            const QString where = QString::fromLatin1(name) + QLatin1Char('/') + widget->objectName() + QLatin1Char(' ')
+                                  + QString::fromLatin1(widget->metaObject()->className());
+            QAccessibleTextInterface* text = iface->textInterface();
+            if (qobject_cast<QAbstractSpinBox*>(widget)) {
+                // Its text is its line edit's, answered there.
+                auto* edit = widget->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+                QVERIFY2(edit, qPrintable(where));
+                int start = 0, end = 0, editStart = 0, editEnd = 0;
+                const int count = text->characterCount();
+                QCOMPARE(text->textAtOffset(count, QAccessible::WordBoundary, &start, &end),
+                         QAccessible::queryAccessibleInterface(edit)->textInterface()->textAtOffset(
+                             count, QAccessible::WordBoundary, &editStart, &editEnd));
+                QCOMPARE(start, editStart);
+                QCOMPARE(end, editEnd);
+                continue;
+            }
+            QVERIFY2(dynamic_cast<TTextUnits*>(text), qPrintable(where));
+            ++checked;
+        }
+    }
+    // Two boxes, the display and the message line of the main window, the
+    // three boxes of the new-file dialog, the combo box's.
+    QVERIFY(checked >= 8);
+}
+
+// "Vypočti" with 180 cm and 80 kg: the display's text becomes "24,7" and the
+// change is handed on; the message line is announced as a notification
+// whose text, and the label inside it, is the message with the value. The
+// band's row says it is lit. An edit takes all back; the same result again
+// is announced again, and a value without a band is announced alone.
 void TestAccessibility::computingTellsTheValueAndAnnouncesTheMessage()
 {
     QAccessibleInterface* display = QAccessible::queryAccessibleInterface(Form1->LEDDisplay1);
     QAccessibleInterface* message = QAccessible::queryAccessibleInterface(Form1->Label7);
     QVERIFY(display && message);
     QVERIFY(message->state().invisible); // nothing to announce yet
+    QCOMPARE(message->childCount(), 1);
+    QAccessibleInterface* announcement = message->child(0);
+    QVERIFY(announcement);
+    QCOMPARE(announcement->role(), QAccessible::StaticText);
+    QCOMPARE(announcement->parent(), message);
+    QCOMPARE(message->indexOfChild(announcement), 0);
+    QVERIFY(announcement->state().invisible);
 
     Compute("180", "80");
     QCOMPARE(display->text(QAccessible::Value), QStringLiteral("24,7"));
     QCOMPARE(display->textInterface()->text(0, -1), QStringLiteral("24,7"));
-    QVERIFY(display->valueInterface());
-    QCOMPARE(display->valueInterface()->currentValue().toDouble(), 24.7);
+    // Nothing about the display can be set or done.
+    QVERIFY(!display->valueInterface());
+    QVERIFY(display->actionInterface()->actionNames().isEmpty());
+    const QString said = QStringLiteral("Dobře! Máte správnou hmotnost! Hodnota BMI 24,7");
     QCOMPARE(message->role(), QAccessible::Notification);
-    QCOMPARE(message->text(QAccessible::Name), QStringLiteral("Dobře! Máte správnou hmotnost!"));
-    QCOMPARE(message->text(QAccessible::Description), QStringLiteral("Hodnota BMI 24,7"));
+    QCOMPARE(message->text(QAccessible::Name), QString());
+    QCOMPARE(message->textInterface()->text(0, -1), said);
+    QCOMPARE(announcement->text(QAccessible::Name), said);
     QVERIFY(!message->state().invisible);
-    QVERIFY(changes.contains(TChange{QAccessible::ValueChanged, Form1->LEDDisplay1, 24.7}));
+    QVERIFY(!announcement->state().invisible);
+    QCOMPARE(Form1->Label7->text(), QStringLiteral("Dobře! Máte správnou hmotnost!"));
+    QVERIFY(changes.contains(TChange{QAccessible::TextUpdated, Form1->LEDDisplay1, QStringLiteral("24,7")}));
     QVERIFY(changes.contains(TChange{QAccessible::ObjectShow, Form1->Label7, {}}));
+    for (QLabel* label : Form1->TableLabels()) {
+        const bool lit = label == Form1->Label10 || label == Form1->Label13;
+        QCOMPARE(label->accessibleDescription(), lit ? QStringLiteral("zvýrazněno") : QString());
+    }
 
     // The same result again: the display is unchanged, the message is said
     // again, since the user asked for it.
@@ -347,24 +492,61 @@ void TestAccessibility::computingTellsTheValueAndAnnouncesTheMessage()
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     QCOMPARE(changes, (QList<TChange>{{QAccessible::ObjectShow, Form1->Label7, {}}}));
 
-    // An edit resets: the display reads 0,0 again and the message is gone.
+    // An edit resets: the display reads 0,0 again, the message is gone, no
+    // row is lit.
     changes.clear();
     Form1->Edit2->setText(QStringLiteral("81"));
     QCOMPARE(display->text(QAccessible::Value), QStringLiteral("0,0"));
     QVERIFY(message->state().invisible);
-    QVERIFY(changes.contains(TChange{QAccessible::ValueChanged, Form1->LEDDisplay1, 0.0}));
+    QVERIFY(announcement->state().invisible);
+    QVERIFY(changes.contains(TChange{QAccessible::TextUpdated, Form1->LEDDisplay1, QStringLiteral("0,0")}));
     QVERIFY(changes.contains(TChange{QAccessible::ObjectHide, Form1->Label7, {}}));
+    for (QLabel* label : Form1->TableLabels())
+        QCOMPARE(label->accessibleDescription(), QString());
 
     // A further edit changes neither: nothing is handed on.
     changes.clear();
     Form1->Edit2->setText(QStringLiteral("80"));
     QVERIFY(changes.isEmpty());
 
-    // A value without a band has no message to announce.
+    // A value without a band shows no message, and is announced alone.
     Compute("180", "1");
     QCOMPARE(display->text(QAccessible::Value), QStringLiteral("0,3"));
-    QVERIFY(message->state().invisible);
-    QVERIFY(!changes.contains(TChange{QAccessible::ObjectShow, Form1->Label7, {}}));
+    QCOMPARE(Form1->Label7->text(), QString());
+    QVERIFY(!message->state().invisible);
+    QCOMPARE(announcement->text(QAccessible::Name), QStringLiteral("Hodnota BMI 0,3"));
+    QVERIFY(changes.contains(TChange{QAccessible::ObjectShow, Form1->Label7, {}}));
+}
+
+// The help window's guide line is a link a screen reader can press, and
+// Tab to it shows a focus frame; without the focus it looks as a plain
+// label of its text does.
+void TestAccessibility::guideLineIsALinkWithAFocusFrame()
+{
+    TLinkLabel* link = Form2->Label7;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(link);
+    QVERIFY(iface && iface->actionInterface());
+    QCOMPARE(iface->role(), QAccessible::Link);
+    QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QSignalSpy activated(link, &TLinkLabel::activated);
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(activated.size(), 1);
+
+    Form2->show();
+    QVERIFY(Activate(Form2));
+    QLabel plain(link->text(), Form2);
+    plain.setFont(link->font());
+    plain.setGeometry(link->geometry());
+    plain.hide();
+    link->clearFocus();
+    QVERIFY(!link->hasFocus());
+    const QImage unfocused = link->grab().toImage();
+    QCOMPARE(unfocused, plain.grab().toImage());
+    QTest::keyClick(Form2, Qt::Key_Tab);
+    QTRY_VERIFY(link->hasFocus());
+    QVERIFY(link->grab().toImage() != unfocused);
+    QVERIFY(iface->state().focused);
+    Form2->hide();
 }
 
 // A swatch tells its colour, and a screen reader hears when it changes.

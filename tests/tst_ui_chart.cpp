@@ -29,6 +29,7 @@
 #include <QAbstractButton>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -131,7 +132,10 @@ private slots:
     void clickingAPointChoosesIt();
     void followsTheDesktopFont();
     void pdfForTheDoctor();
-    void pdfWriteFailureIsShown();
+    void pdfReplaceQuestion_data();
+    void pdfReplaceQuestion();
+    void pdfWriteFailuresSayWhy_data();
+    void pdfWriteFailuresSayWhy();
     void printsThroughTheModule();
 
 private:
@@ -630,24 +634,104 @@ void TestChartWindow::pdfForTheDoctor()
         QVERIFY2(embedded.match(font).captured(1) == QLatin1String("yes"), qPrintable(font));
 }
 
-void TestChartWindow::pdfWriteFailureIsShown()
+// "Uložit PDF…" on a name that is already taken asks first, naming the file
+// that will really be replaced: for a link, the file it leads to, which is
+// then written while the link stays. No leaves everything as it was.
+void TestChartWindow::pdfReplaceQuestion_data()
 {
+    QTest::addColumn<bool>("link");
+    QTest::newRow("file") << false;
+    QTest::newRow("link to a file in another folder") << true;
+}
+
+void TestChartWindow::pdfReplaceQuestion()
+{
+    QFETCH(bool, link);
+    Register({{"novak.log", Header("Jan", "Novák") + YearOfRecords()}});
+    const QString chosen = env->PathOf("novak-bmi.pdf");
+    QString real = chosen;
+    if (link) {
+        env->WriteBytes("data/zprava.pdf", "old");
+        QVERIFY(QFile::link(QStringLiteral("data/zprava.pdf"), chosen));
+        real = QFileInfo(env->PathOf("data/zprava.pdf")).canonicalFilePath();
+    } else {
+        env->WriteBytes("novak-bmi.pdf", "old");
+    }
+    const QString question
+        = link ? QStringLiteral("%1 je odkaz na soubor %2, který již existuje. Chcete soubor %2 nahradit?").arg(chosen, real)
+               : QStringLiteral("Soubor %1 již existuje. Chcete jej nahradit?").arg(chosen);
+    OpenFromMenu();
+
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        env->Answer(answer);
+        auto saved = WhenModal(QStringLiteral("SavePdfDialog"), [](QWidget* modal) {
+            static_cast<QDialog*>(modal)->accept();
+        });
+        QTest::mouseClick(Vyvoj->Button1, Qt::LeftButton);
+        QVERIFY(*saved);
+        const QList<TMessage> messages = env->TakeMessages();
+        QCOMPARE(messages.size(), answer == QMessageBox::Yes ? 2 : 1);
+        QCOMPARE(messages[0].kind, TMessageKind::Confirmation);
+        QCOMPARE(messages[0].text, question);
+        if (answer == QMessageBox::No) {
+            QCOMPARE(ReadBytes(real), QByteArray("old"));
+            continue;
+        }
+        QCOMPARE(messages[1].kind, TMessageKind::Information);
+        QCOMPARE(messages[1].text, QStringLiteral("PDF bylo uloženo do souboru %1.").arg(real));
+        QVERIFY(ReadBytes(real).startsWith("%PDF"));
+        QCOMPARE(QFileInfo(chosen).isSymLink(), link);
+    }
+}
+
+// A PDF that cannot be saved says why, in Czech, leaves no file behind and
+// keeps the window open; a FIFO or a device chosen as the file is refused
+// without waiting on it.
+void TestChartWindow::pdfWriteFailuresSayWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a file where the folder should be") << "soubor/novak-bmi.pdf" << "část cesty není složka";
+    QTest::newRow("file size limit") << "novak-bmi.pdf" << "soubor je příliš velký (větší, než smí soubor být)";
+    QTest::newRow("FIFO") << "roura.pdf" << "je to roura (FIFO), ne běžný soubor";
+}
+
+void TestChartWindow::pdfWriteFailuresSayWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
     Register({{"novak.log", Header("Jan", "Novák") + YearOfRecords()}});
     env->WriteBytes("soubor", "not a folder");
+    QCOMPARE(::mkfifo(QFile::encodeName(env->PathOf("roura.pdf")).constData(), 0666), 0);
+    const auto entries = [this] {
+        return QDir(env->Dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries();
     OpenFromMenu();
-    const QString path = env->PathOf("soubor/novak-bmi.pdf");
-    auto saved = WhenModal(QStringLiteral("SavePdfDialog"), [path](QWidget* modal) {
-        auto* dialog = static_cast<QFileDialog*>(modal);
-        dialog->selectFile(path);
+    const QString path = env->PathOf(name);
+    // Typed, as a user would: the dialog lists no FIFO to pick.
+    auto saved = WhenModal(QStringLiteral("SavePdfDialog"), [name](QWidget* dialog) {
+        auto* typed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(typed);
+        typed->setText(name);
         static_cast<QDialog*>(dialog)->accept();
     });
-    QTest::mouseClick(Vyvoj->Button1, Qt::LeftButton);
+    {
+        const TAlarm alarm(60);
+        std::unique_ptr<TFileSizeLimit> limit;
+        if (name == "novak-bmi.pdf") {
+            limit = std::make_unique<TFileSizeLimit>(2000);
+            QVERIFY(limit->isActive());
+        }
+        QTest::mouseClick(Vyvoj->Button1, Qt::LeftButton);
+    }
     QVERIFY(*saved);
     const QList<TMessage> messages = env->TakeMessages();
     QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, QStringLiteral("PDF se nepodařilo uložit do souboru %1: %2.").arg(path, reason));
     QCOMPARE(messages[0].kind, TMessageKind::Error);
-    QVERIFY2(messages[0].text.startsWith(QStringLiteral("PDF se nepodařilo uložit do souboru ") + path),
-             qPrintable(messages[0].text));
+    QCOMPARE(entries(), before);
     QVERIFY(Vyvoj->isVisible());
 }
 

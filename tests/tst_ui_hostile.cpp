@@ -30,9 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,7 +69,8 @@ private slots:
     void settingsFailuresShownAfterClosing_data();
     void settingsFileThatIsNoPlainFile_data();
     void settingsFileThatIsNoPlainFile();
-    void dateTheCodePageCannotHold();
+    void localeTheCodePageCannotHold_data();
+    void localeTheCodePageCannotHold();
     void settingsFailuresShownAfterClosing();
     void newFileFails_data();
     void newFileFails();
@@ -638,18 +637,36 @@ void TestHostile::settingsFileThatIsNoPlainFile()
         QVERIFY(!after.isFile());
 }
 
-// A locale whose short date Windows-1250 cannot write (Japanese): the record
-// is saved, dated day.month.year.
-void TestHostile::dateTheCodePageCannotHold()
+// A locale whose short date (Japanese) or decimal separator (Arabic)
+// Windows-1250 cannot write: the record is saved all the same, dated
+// day.month.year, its value with a decimal comma; the dialog shows the value
+// as the locale writes it.
+void TestHostile::localeTheCodePageCannotHold_data()
 {
+    QTest::addColumn<QString>("dateFormat");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("Japanese short date") << QStringLiteral("%Y年%m月%d日") << "," << "24,7";
+    QTest::newRow("Arabic decimal separator") << "%-d.%-m.%Y" << QStringLiteral("\u066B")
+                                              << QStringLiteral("24\u066B7");
+}
+
+void TestHostile::localeTheCodePageCannotHold()
+{
+    QFETCH(QString, dateFormat);
+    QFETCH(QString, separator);
+    QFETCH(QString, shown);
     env->WriteBytes(env->SettingsPath(), "[Soubory]\r\na.log=A\r\n");
     env->WriteBytes("a.log", kHeader);
     env->CreateWindows();
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    FormatSettings().shortDateFormat = "%Y年%m月%d日";
+    FormatSettings().shortDateFormat = dateFormat.toStdString();
+    FormatSettings().decimalSeparator = separator.toStdString();
     Compute("180", "80");
     QVERIFY(SaveThroughDialog(0));
+    QCOMPARE(UserWindow->Label2->text(), shown);
     QCOMPARE(env->TakeMessages().value(0).text, QStringLiteral("Soubor a.log byl úspěšně aktualizován."));
     QCOMPARE(env->ReadBytes("a.log"), kHeader + "Datum mereni: "
                                           + QDate::currentDate().toString(QStringLiteral("d.M.yyyy")).toLatin1()
@@ -743,21 +760,11 @@ void TestHostile::readOnlyForTheUser()
 {
     QFETCH(QString, readOnly);
     if (::geteuid() == 0) {
-        const QString setpriv = QStandardPaths::findExecutable("setpriv");
-        if (setpriv.isEmpty())
-            QSKIP("setpriv is not installed");
-        QProcess child;
-        child.start(setpriv, {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                              QCoreApplication::applicationFilePath(), RowArgument()});
-        QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForFinished(120000));
-        const QByteArray output = child.readAllStandardOutput();
-        if (child.exitCode() != 0 && !output.contains("Start testing"))
-            QSKIP("this test program cannot be run as nobody here");
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 (output + child.readAllStandardError()).constData());
-        QVERIFY2(output.contains(QByteArray("PASS   : TestHostile::readOnlyForTheUser(") + QTest::currentDataTag() + ")"),
-                 output.constData());
+        const TRunAsNobody copy = RunAsNobody(
+            RowArgument(), QByteArray("PASS   : TestHostile::readOnlyForTheUser(") + QTest::currentDataTag() + ")");
+        if (!copy.skipped.isEmpty())
+            QSKIP(qPrintable(copy.skipped));
+        QVERIFY2(copy.passed, copy.output.constData());
         return;
     }
 

@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Pictures.h"
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
@@ -11,6 +12,7 @@
 #include "Unit8.h"
 #include "UserLocale.h"
 #include "Version.h"
+#include "Windowing.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -77,6 +79,12 @@ void CreateApplicationWindows()
     // The viewer belongs to the settings dialog, so it stays usable beside it
     // while that dialog is modal.
     Prohlizec = new TProhlizec(Nastaveni);
+    // Dialogs open from more than one window (the settings dialog from the
+    // main window and from the save dialog, the new-file dialog from the main
+    // window and from the settings dialog); each time, they belong to that
+    // window.
+    for (QWidget* window : QList<QWidget*>{Form2, Form3, Nastaveni, UserWindow, CreateUser, Prohlizec})
+        BelongToOpeningWindow(window);
 
     QObject::connect(Nastaveni, &TNastaveni::ColorsApplied, Form1, &TForm1::ApplyColors);
     QObject::connect(CreateUser, &TCreateUser::FileCreated, Nastaveni, &TNastaveni::FileCreated);

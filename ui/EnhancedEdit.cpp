@@ -1,8 +1,12 @@
 #include "EnhancedEdit.h"
 
+#include "Accessibility.h"
 #include "Colors.h"
 #include "QtColor.h"
 
+#include <QAccessible>
+#include <QAbstractSpinBox>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -12,11 +16,307 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <QValidator>
+
 #include <algorithm>
 #include <iterator>
 
+namespace {
+
+// A line edit as the toolkit presents it (an editable text whose value is
+// its text, its selection and caret, text a screen reader may insert), but
+// with the program's own words, sentences and lines: the toolkit's search
+// for them never returns at the end of the text. Every line edit of the
+// program has it, the boxes of the dialogs and the combo and date boxes
+// included.
+class TLineEditAccessible : public QAccessibleWidget, public TTextUnits, public QAccessibleEditableTextInterface {
+public:
+    explicit TLineEditAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText)
+    {
+        addControllingSignal(QStringLiteral("textChanged(const QString&)"));
+        addControllingSignal(QStringLiteral("returnPressed()"));
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString text;
+        if (t == QAccessible::Value)
+            text = Shown();
+        if (text.isEmpty())
+            text = QAccessibleWidget::text(t);
+        if (text.isEmpty() && t == QAccessible::Description)
+            text = Edit()->placeholderText();
+        return text;
+    }
+
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t != QAccessible::Value) {
+            QAccessibleWidget::setText(t, text);
+            return;
+        }
+        SetEditText(text);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = true;
+        s.selectableText = true;
+        s.readOnly = Edit()->isReadOnly();
+        s.passwordEdit = Edit()->echoMode() != QLineEdit::Normal;
+        return s;
+    }
+
+    // The text: what the box shows, nothing of a hidden (password) text.
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (startOffset > endOffset || Edit()->echoMode() != QLineEdit::Normal)
+            return QString();
+        return Edit()->text().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(Edit()->text().size()); }
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex != 0 || !Edit()->hasSelectedText())
+            return;
+        *startOffset = Edit()->selectionStart();
+        *endOffset = Edit()->selectionEnd();
+    }
+    int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            Edit()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0)
+            Edit()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return Edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { Edit()->setCursorPosition(position); }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        Edit()->setCursorPosition(endIndex);
+        Edit()->setCursorPosition(startIndex);
+    }
+    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return QString();
+    }
+
+    // Measured from the caret, which the box places wherever it has
+    // scrolled its text to.
+    QRect characterRect(int offset) const override
+    {
+        const QString shown = Shown();
+        if (offset < 0 || offset >= shown.size())
+            return QRect();
+        const QFontMetrics metrics(Edit()->font());
+        const QRect caret = Edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int caretOffset = Edit()->cursorPosition();
+        const int left = caret.x() + metrics.horizontalAdvance(shown.left(offset))
+                         - metrics.horizontalAdvance(shown.left(caretOffset));
+        const int width = std::max(1, metrics.horizontalAdvance(shown.mid(offset, 1)));
+        return QRect(Edit()->mapToGlobal(QPoint(left, caret.y())), QSize(width, caret.height()));
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return Edit()->cursorPositionAt(Edit()->mapFromGlobal(point));
+    }
+
+    void deleteText(int startOffset, int endOffset) override
+    {
+        SetEditText(Edit()->text().remove(startOffset, endOffset - startOffset));
+    }
+    void insertText(int offset, const QString& text) override { SetEditText(Edit()->text().insert(offset, text)); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override
+    {
+        SetEditText(Edit()->text().replace(startOffset, endOffset - startOffset, text));
+    }
+
+private:
+    QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
+
+    QString Shown() const
+    {
+        switch (Edit()->echoMode()) {
+        case QLineEdit::Normal:
+            return Edit()->text();
+        case QLineEdit::NoEcho:
+            return QString();
+        default:
+            return QString(Edit()->text().size(), u'*');
+        }
+    }
+
+    void SetEditText(QString text) const
+    {
+        if (const QValidator* validator = Edit()->validator()) {
+            int position = 0;
+            if (validator->validate(text, position) != QValidator::Acceptable)
+                return;
+        }
+        Edit()->setText(text);
+    }
+};
+
+// A spin box, the date box of the new-file dialog among them, as the
+// toolkit presents it: its text is that of the line edit inside it, through
+// which it is typed into. The toolkit's own asks the toolkit's search for
+// words, which never returns at the end of the text. A box with a number
+// offers it as its value; Increase and Decrease step it as its arrows do,
+// a date box's date too.
+class TSpinBoxAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface,
+                           public QAccessibleValueInterface {
+public:
+    explicit TSpinBoxAccessible(QAbstractSpinBox* box) : QAccessibleWidget(box, QAccessible::SpinBox) { }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface && LineText())
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface && LineEditableText())
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        if (type == QAccessible::ValueInterface && Box()->property("value").canConvert<double>())
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return Box()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !Box()->isReadOnly();
+        s.readOnly = Box()->isReadOnly();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{increaseAction(), decreaseAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& actionName) override
+    {
+        if (actionName == increaseAction())
+            Box()->stepUp();
+        else if (actionName == decreaseAction())
+            Box()->stepDown();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+    // The text, as the line edit inside answers it.
+    QString text(int startOffset, int endOffset) const override { return LineText()->text(startOffset, endOffset); }
+    int characterCount() const override { return LineText()->characterCount(); }
+    void selection(int index, int* startOffset, int* endOffset) const override
+    {
+        LineText()->selection(index, startOffset, endOffset);
+    }
+    int selectionCount() const override { return LineText()->selectionCount(); }
+    void addSelection(int startOffset, int endOffset) override { LineText()->addSelection(startOffset, endOffset); }
+    void removeSelection(int index) override { LineText()->removeSelection(index); }
+    void setSelection(int index, int startOffset, int endOffset) override
+    {
+        LineText()->setSelection(index, startOffset, endOffset);
+    }
+    int cursorPosition() const override { return LineText()->cursorPosition(); }
+    void setCursorPosition(int position) override { LineText()->setCursorPosition(position); }
+    void scrollToSubstring(int startIndex, int endIndex) override { LineText()->scrollToSubstring(startIndex, endIndex); }
+    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    {
+        return LineText()->attributes(offset, startOffset, endOffset);
+    }
+    QRect characterRect(int offset) const override { return LineText()->characterRect(offset); }
+    int offsetAtPoint(const QPoint& point) const override { return LineText()->offsetAtPoint(point); }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                             int* endOffset) const override
+    {
+        return LineText()->textBeforeOffset(offset, boundary, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                         int* endOffset) const override
+    {
+        return LineText()->textAtOffset(offset, boundary, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                            int* endOffset) const override
+    {
+        return LineText()->textAfterOffset(offset, boundary, startOffset, endOffset);
+    }
+
+    void deleteText(int startOffset, int endOffset) override { LineEditableText()->deleteText(startOffset, endOffset); }
+    void insertText(int offset, const QString& text) override { LineEditableText()->insertText(offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override
+    {
+        LineEditableText()->replaceText(startOffset, endOffset, text);
+    }
+
+    // The number of a box that has one.
+    QVariant currentValue() const override { return Box()->property("value"); }
+    void setCurrentValue(const QVariant& value) override { Box()->setProperty("value", value); }
+    QVariant maximumValue() const override { return Box()->property("maximum"); }
+    QVariant minimumValue() const override { return Box()->property("minimum"); }
+    QVariant minimumStepSize() const override { return Box()->property("singleStep"); }
+
+private:
+    QAbstractSpinBox* Box() const { return static_cast<QAbstractSpinBox*>(widget()); }
+    // The box's own line edit, which the toolkit makes with it.
+    QAccessibleInterface* Line() const
+    {
+        return QAccessible::queryAccessibleInterface(
+            Box()->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly));
+    }
+    QAccessibleTextInterface* LineText() const { return Line() ? Line()->textInterface() : nullptr; }
+    QAccessibleEditableTextInterface* LineEditableText() const
+    {
+        return Line() ? Line()->editableTextInterface() : nullptr;
+    }
+};
+
+// Asked for the most derived class first, so that it answers before the
+// toolkit's factory, which knows the classes of the toolkit by name.
+QAccessibleInterface* EditInterface(const QString& className, QObject* object)
+{
+    if (!object || className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    if (auto* edit = qobject_cast<QLineEdit*>(object))
+        return new TLineEditAccessible(edit);
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(object))
+        return new TSpinBoxAccessible(box);
+    return nullptr;
+}
+
+} // namespace
+
 TEnhancedEdit::TEnhancedEdit(QWidget* parent) : QLineEdit(parent)
 {
+    // The main window's boxes are the program's first edit boxes, so every
+    // line edit and spin box made after them is served; the toolkit ignores
+    // a factory installed twice.
+    QAccessible::installFactory(EditInterface);
     setAcceptDrops(false);
     // Every focus change anywhere may change which widget is this window's
     // focus widget: a popup or another window taking the focus does not,

@@ -1,6 +1,7 @@
 #include "HistoryDocument.h"
 
 #include "Controls.h"
+#include "ExportFile.h"
 #include "HistoryChart.h"
 #include "HistoryText.h"
 #include "QtDate.h"
@@ -11,7 +12,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <climits>
@@ -202,9 +202,5 @@ void WriteHistoryPdf(THistoryDocument& document, const QString& path)
         if (!document.Paint(writer, 1, INT_MAX))
             throw std::runtime_error("PDF nelze vytvořit.");
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(file.errorString().toStdString());
-    if (file.write(buffer.data()) != buffer.size() || !file.commit())
-        throw std::runtime_error(file.errorString().toStdString());
+    WriteExportFile(path, buffer.data());
 }

@@ -61,6 +61,6 @@ private:
 QPageLayout HistoryPageLayout();
 
 // Writes the whole document as an A4 PDF file, replacing the file only once
-// all of it is written. Throws std::runtime_error with the reason (in the
-// system's words) when the file cannot be written.
+// all of it is written (WriteExportFile). Throws std::runtime_error with the
+// reason, a Czech clause, when the file cannot be written.
 void WriteHistoryPdf(THistoryDocument& document, const QString& path);

@@ -19,11 +19,10 @@ namespace {
 
 // The display reads as a label would: its name ("Hodnota BMI", from the
 // label before it) and its value as text ("24,7"), which is what a screen
-// reader's review of the window reads out. The value is a number too, so
-// that the toolkit passes its changes on.
-class TLEDDisplayAccessible : public QAccessibleWidget,
-                              public QAccessibleTextInterface,
-                              public QAccessibleValueInterface {
+// reader's review of the window reads out. It is no value interface: over
+// AT-SPI that brings Increase and Decrease actions, and nothing about the
+// display can be changed from outside.
+class TLEDDisplayAccessible : public QAccessibleWidget, public TReadOnlyText {
 public:
     explicit TLEDDisplayAccessible(TLEDDisplay* display) : QAccessibleWidget(display, QAccessible::StaticText) { }
 
@@ -31,8 +30,6 @@ public:
     {
         if (type == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface*>(this);
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
 
@@ -43,69 +40,12 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    // The text: read only, no caret, no selection.
-    QString text(int startOffset, int endOffset) const override
-    {
-        const QString value = Display()->ValueText();
-        if (endOffset < 0 || endOffset > value.size())
-            endOffset = static_cast<int>(value.size());
-        if (startOffset < 0 || startOffset >= endOffset)
-            return QString();
-        return value.mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return static_cast<int>(Display()->ValueText().size()); }
-    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override { }
-    void removeSelection(int) override { }
-    void setSelection(int, int, int) override { }
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override { }
-    void scrollToSubstring(int, int) override { }
-    QString attributes(int, int* startOffset, int* endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return QString();
-    }
-    // The characters share the display's width in equal parts, left to right.
-    QRect characterRect(int offset) const override
-    {
-        const int count = characterCount();
-        const QRect area = rect();
-        if (offset < 0 || offset >= count || area.isEmpty())
-            return QRect();
-        const int left = area.left() + area.width() * offset / count;
-        const int right = area.left() + area.width() * (offset + 1) / count;
-        return QRect(left, area.top(), right - left, area.height());
-    }
-    int offsetAtPoint(const QPoint& point) const override
-    {
-        const QRect area = rect();
-        const int count = characterCount();
-        if (!area.contains(point) || count == 0)
-            return -1;
-        return std::min(count - 1, (point.x() - area.left()) * count / area.width());
-    }
-
-    // The value: what is displayed, which no one can set from outside. The
-    // range is what the digits can show; a value beyond it is still the
-    // value.
-    QVariant currentValue() const override { return static_cast<double>(Display()->Value()); }
-    void setCurrentValue(const QVariant&) override { }
-    QVariant maximumValue() const override { return std::pow(10.0, WholeDigits()) - Step(); }
-    QVariant minimumValue() const override
-    {
-        // A negative value keeps one position for its minus.
-        return WholeDigits() > 1 ? -(std::pow(10.0, WholeDigits() - 1) - Step()) : 0.0;
-    }
-    QVariant minimumStepSize() const override { return Step(); }
+protected:
+    QString ReadText() const override { return Display()->ValueText(); }
+    QRect Area() const override { return rect(); }
 
 private:
     const TLEDDisplay* Display() const { return static_cast<const TLEDDisplay*>(object()); }
-    int FractionDigits() const { return std::min(Display()->FractionDigits(), Display()->NumDigits() - 1); }
-    int WholeDigits() const { return Display()->NumDigits() - FractionDigits(); }
-    double Step() const { return std::pow(10.0, -FractionDigits()); }
 };
 
 QAccessibleInterface* DisplayInterface(const QString& className, QObject* object)
@@ -213,9 +153,11 @@ void TLEDDisplay::SetValue(long double value)
 
 void TLEDDisplay::ValueTextChanged(const QString& before)
 {
-    if (ValueText() == before)
+    const QString after = ValueText();
+    if (after == before)
         return;
-    QAccessibleValueChangeEvent event(this, static_cast<double>(m_value));
+    // Over AT-SPI the old text is deleted and the new one inserted.
+    QAccessibleTextUpdateEvent event(this, 0, before, after);
     NotifyAccessibility(event);
 }
 

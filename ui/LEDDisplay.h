@@ -61,7 +61,6 @@ public:
     void SetFractionDigits(int fractionDigits);
     TDecSeparator DecSeparator() const { return m_decSeparator; }
     void SetDecSeparator(TDecSeparator separator);
-    bool LeadingZeros() const { return m_leadingZeros; }
     void SetLeadingZeros(bool leadingZeros);
     TSegmentStyle SegmentStyle() const { return m_segmentStyle; }
     void SetSegmentStyle(TSegmentStyle style);

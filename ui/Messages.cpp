@@ -1,8 +1,11 @@
 #include "Messages.h"
 
+#include "Windowing.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
 #include <QPushButton>
@@ -66,6 +69,21 @@ void CentreOnScreen(QWidget* window)
 
 namespace {
 
+// A box belongs to the window it speaks for, and is centred on the screen.
+// Both are settled once the box has its final size and before it goes on the
+// screen: the toolkit would otherwise first place it over that window.
+class TMessageBox : public QMessageBox {
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (event->spontaneous())
+            return;
+        SetOwnerWindow(this, OpeningWindow());
+        CentreOnScreen(this);
+    }
+};
+
 QMessageBox::StandardButton Show(TMessageKind kind, const QString& title, const QString& text)
 {
     ++g_count;
@@ -73,7 +91,7 @@ QMessageBox::StandardButton Show(TMessageKind kind, const QString& title, const 
         return g_hook(TMessage{kind, title, text});
     WatchFocusReturn();
 
-    QMessageBox box;
+    TMessageBox box;
     box.setWindowTitle(title);
     box.setText(text);
     box.setTextFormat(Qt::PlainText);
@@ -106,8 +124,9 @@ QMessageBox::StandardButton Show(TMessageKind kind, const QString& title, const 
         box.setDefaultButton(ok);
         box.setEscapeButton(ok);
     }
-    // Centred on the screen, whichever window asked. The toolkit places a
-    // box before it has its final size, so it is placed again once shown.
+    // Centred on the screen, whichever window asked. Until the window
+    // manager has framed the box its frame is a guess, so it is placed again
+    // once shown. (A Wayland compositor places it over its window instead.)
     QTimer::singleShot(0, &box, [&box] { CentreOnScreen(&box); });
     box.exec();
     if (kind == TMessageKind::Confirmation)

@@ -7,8 +7,9 @@
 #include <functional>
 
 // The four kinds of message box the program speaks with, plus the box that
-// shows a failure no handler caught. All are centred on the screen; titles and
-// button captions are the platform's own English ones.
+// shows a failure no handler caught. All are centred on the screen and belong
+// to the window they speak for (OpeningWindow()); titles and button captions
+// are the platform's own English ones.
 
 enum class TMessageKind { Plain, Error, Information, Confirmation, Exception };
 

@@ -1,6 +1,7 @@
 #include "Pictures.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPixmapCache>
@@ -59,4 +60,29 @@ void PreloadGroupBoxFrame()
     const QPixmap frame = ReadPng(path);
     if (!frame.isNull())
         QPixmapCache::insert(key, frame);
+}
+
+// Outside any namespace: the macro declares the resource's initialiser where
+// it stands.
+static void InitResources()
+{
+    // The resources live in a static library, so nothing registers them for us.
+    static const bool done = [] {
+        Q_INIT_RESOURCE(resources);
+        return true;
+    }();
+    (void)done;
+}
+
+QIcon ApplicationIcon()
+{
+    // Once set for the program, every window shares its pictures.
+    if (const QIcon set = QGuiApplication::windowIcon(); !set.isNull())
+        return set;
+    // Pictures drawn from the SVG when the program is built (ui/CMakeLists.txt).
+    InitResources();
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64})
+        icon.addPixmap(QPixmap::fromImage(RawImage(QStringLiteral(":/icons/quoralix-%1.argb").arg(size), size)));
+    return icon;
 }

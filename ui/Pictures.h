@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -13,6 +14,10 @@ QPixmap ReadPng(const QString& path);
 // A square picture of the program's own, kept in its resources as raw
 // 32-bit premultiplied ARGB pixels: nothing to decode. Null when missing.
 QImage RawImage(const QString& resource, int size);
+
+// The application icon, used by every window: the pictures drawn from its
+// SVG when the program is built, at the sizes title bars and task lists use.
+QIcon ApplicationIcon();
 
 // Puts the picture that the toolkit's Fusion style draws group-box frames
 // with into the pixmap cache, read as above, under the key by which the

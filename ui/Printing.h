@@ -4,9 +4,12 @@
 
 #include <QString>
 
-// Prints through the printing module, loading it on first use. A module
-// that cannot be found or loaded is a failure with its reason in `error`
-// (Czech, for a message box); so is a print that could not be made.
+// Prints through the printing module, loading it on first use. Only the
+// module this build made is loaded: a file in its place that is not that
+// module (cut short, foreign, a FIFO) is never opened for loading. A module
+// that cannot be found, is not ours or cannot be loaded is a failure with
+// its reason, naming the file, in `error` (Czech, for a message box); so is
+// a print that could not be made.
 TPrintResult PrintThroughModule(const TPrintRequest& request, QString& error);
 
 // Where the module is looked for: beside the program (a copy run from its

@@ -36,6 +36,8 @@ const QString kCaption = QStringLiteral("Quoralix v") + QStringLiteral(QUORALIX_
 
 // The table's rows are the core's bands, in the same order.
 QString BandCaption(int row) { return QString::fromUtf8(BmiBands()[row].name); }
+// What a screen reader says of the lit row, which others see by its colour.
+const QString kLitRow = QStringLiteral("zvýrazněno");
 }
 
 TForm1::TForm1(QWidget* parent)
@@ -44,6 +46,7 @@ TForm1::TForm1(QWidget* parent)
                           | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("Form1"));
+    ReadAsFrame(this);
     setWindowTitle(kCaption);
     setWindowIcon(ApplicationIcon());
     setFixedSize(423, 164);
@@ -178,8 +181,10 @@ void TForm1::ResetResult()
 {
     // Unlit, the rows show the table's text colour: the system window-text
     // colour wherever that reads on the table's background.
-    for (QLabel* label : TableLabels())
+    for (QLabel* label : TableLabels()) {
         InheritColors(label);
+        label->setAccessibleDescription(QString());
+    }
     LEDDisplay1->SetColorLED(clLime);
     LEDDisplay1->SetValue(0);
     Label7->SetMessage(QString());
@@ -209,23 +214,26 @@ void TForm1::Present(const TBmiEvaluation& evaluation)
 {
     LEDDisplay1->SetValue(evaluation.value);
     Button4->setEnabled(true);
+    // Every result is announced with its value, which a screen reader would
+    // not otherwise learn of; a value without a band has no message to
+    // show and is announced alone.
+    const QString spokenValue = LEDDisplay1->accessibleName() + QLatin1Char(' ') + LEDDisplay1->ValueText();
     const TBmiBand* band = BmiBandOf(evaluation.category);
     if (!band) {
-        Label7->SetMessage(QString());
+        Label7->SetMessage(QString(), spokenValue);
         return;
     }
     Label7->setFont(CellHeightFont(16, true));
-    // The announcement carries the value, which a screen reader would not
-    // otherwise learn of.
-    Label7->SetMessage(QString::fromUtf8(band->message),
-                       LEDDisplay1->accessibleName() + QLatin1Char(' ') + LEDDisplay1->ValueText());
+    Label7->SetMessage(QString::fromUtf8(band->message), spokenValue);
     FitLabel(Label7, width() - 2);
     LEDDisplay1->SetColorLED(band->displayColor);
     // The table's rows stand in the order of the bands.
     const QList<QLabel*> labels = TableLabels();
     const qsizetype row = band - BmiBands();
-    for (QLabel* label : {labels[2 * row], labels[2 * row + 1]})
+    for (QLabel* label : {labels[2 * row], labels[2 * row + 1]}) {
         SetTextColor(label, ToQColor(band->highlightColor));
+        label->setAccessibleDescription(kLitRow);
+    }
 }
 
 void TForm1::Button2Click() { Form2->exec(); }

@@ -4,17 +4,112 @@
 #include "Controls.h"
 #include "Messages.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QUrl>
 
 #include <algorithm>
 
 TForm2* Form2 = nullptr;
+
+namespace {
+
+class TLinkLabelAccessible : public QAccessibleWidget {
+public:
+    explicit TLinkLabelAccessible(TLinkLabel* link) : QAccessibleWidget(link, QAccessible::Link) { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const QLabel*>(object())->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.linked = true;
+        return s;
+    }
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString& actionName) override
+    {
+        if (actionName != pressAction()) {
+            QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        // Opening may show a message box; the screen reader that asked
+        // must have its answer before that, not after the box is closed.
+        if (widget()->isEnabled())
+            QMetaObject::invokeMethod(static_cast<TLinkLabel*>(object()), &TLinkLabel::activated, Qt::QueuedConnection);
+    }
+};
+
+QAccessibleInterface* LinkLabelInterface(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(TLinkLabel::staticMetaObject.className()))
+        return new TLinkLabelAccessible(static_cast<TLinkLabel*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+TLinkLabel::TLinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    // The toolkit ignores a factory installed twice.
+    QAccessible::installFactory(LinkLabelInterface);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TLinkLabel::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        event->accept();
+        emit activated();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void TLinkLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        event->accept();
+        emit activated();
+        return;
+    }
+    QLabel::mouseReleaseEvent(event);
+}
+
+void TLinkLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    // The toolkit draws no focus for a label; without one, Tab would leave
+    // the window looking the same. It shows whenever the line has the focus,
+    // as the window's only control has it from its opening on, not only
+    // once a key has moved it there.
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.state |= QStyle::State_KeyboardFocusChange;
+    option.backgroundColor = palette().color(backgroundRole());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
 
 QString GuideFileName() { return QStringLiteral("čtimě.rtf"); }
 
@@ -53,39 +148,16 @@ void TForm2::Build()
         QStringLiteral("Využití tohoto výpočtu je všeobecné, jen může být nepřesné hlavně u dětí, těhotných"), 8, 76);
     Label6 = NewLabel(this, "Label6",
                       QStringLiteral("žen, apod.. Výsledné hodnoty je proto třeba brát jako orientační."), 8, 92);
-    Label7 = NewLabel(this, "Label7",
-                      QStringLiteral("Dokumentace k programu je standartní součást distribuce (čtimě.rtf)."), 15, 125,
-                      PixelFont(11, true));
+    // The line names the guide, so it opens the guide; its look stays as it was.
+    Label7 = new TLinkLabel(QStringLiteral("Dokumentace k programu je standartní součást distribuce (čtimě.rtf)."), this);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Label7->setFont(PixelFont(11, true));
+    Label7->move(15, 125);
+    Label7->adjustSize();
     FitParagraph({Label2, Label3, Label4, Label5, Label6}, width() - 2);
     FitLabel(Label7, width() - 2);
-
-    // The line names the guide, so a click on it opens the guide; the hand
-    // cursor tells that it can be clicked, and its look stays as it was.
-    Label7->setCursor(Qt::PointingHandCursor);
-    // Tab reaches it, and Return or Space opens the guide as a click does,
-    // so that it opens without a mouse too.
-    Label7->setFocusPolicy(Qt::StrongFocus);
     Label7->setAccessibleDescription(QStringLiteral("Otevře uživatelskou příručku"));
-    Label7->installEventFilter(this);
-}
-
-bool TForm2::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Label7 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            RunGuarded([this] { Label7Click(); });
-            return true;
-        }
-    }
-    if (watched == Label7 && event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && Label7->rect().contains(mouse->position().toPoint())) {
-            RunGuarded([this] { Label7Click(); });
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    connect(Label7, &TLinkLabel::activated, this, Guarded([this] { Label7Click(); }));
 }
 
 void TForm2::Label7Click()

@@ -3,9 +3,28 @@
 #include "Controls.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QStringList>
 
 class QLabel;
+
+// A line of text that opens something, as a link does, without looking
+// like one: a hand over it; Tab reaches it and then shows a focus frame
+// around it; a click, Return, Enter or Space opens it. Assistive
+// technology sees a link with a press action.
+class TLinkLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TLinkLabel(const QString& text, QWidget* parent = nullptr);
+
+signals:
+    void activated();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
 
 // The help window: what BMI is, and the line that opens the user guide.
 class TForm2 : public TBuiltOnFirstShow<QDialog> {
@@ -19,14 +38,13 @@ public:
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
+    TLinkLabel* Label7 = nullptr;
 
     // Opens the user guide with the desktop's program for it.
     void Label7Click();
 
 protected:
     void Build() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 extern TForm2* Form2;

@@ -1,40 +1,16 @@
 #include "Unit3.h"
 
+#include "Accessibility.h"
 #include "Colors.h"
 #include "Controls.h"
 #include "Messages.h"
 #include "Pictures.h"
 #include "Version.h"
 
-#include <QGuiApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 
 TForm3* Form3 = nullptr;
-
-static void InitResources()
-{
-    // The resources live in a static library, so nothing registers them for us.
-    static const bool done = [] {
-        Q_INIT_RESOURCE(resources);
-        return true;
-    }();
-    (void)done;
-}
-
-QIcon ApplicationIcon()
-{
-    // Once set for the program, every window shares its pictures.
-    if (const QIcon set = QGuiApplication::windowIcon(); !set.isNull())
-        return set;
-    // Pictures drawn from the SVG when the program is built (ui/CMakeLists.txt).
-    InitResources();
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64})
-        icon.addPixmap(QPixmap::fromImage(RawImage(QStringLiteral(":/icons/quoralix-%1.argb").arg(size), size)));
-    return icon;
-}
 
 TForm3::TForm3(QWidget* parent)
     : TBuiltOnFirstShow(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
@@ -56,6 +32,7 @@ void TForm3::Build()
     Label2 = NewLabel(this, "Label2", QStringLiteral("by Brelvin"), 72, 78, PixelFont(13));
     Label3 = NewLabel(this, "Label3", QStringLiteral("Verze programu:"), 29, 100);
     Label4 = NewLabel(this, "Label4", QStringLiteral(QUORALIX_DISPLAY_VERSION), 161, 100, PixelFont(11, true));
+    CaptionValue(Label3, Label4);
     Label5 = NewLabel(this, "Label5", QStringLiteral("Výpočet indexu tělesné hmotnosti"), 8, 156, PixelFont(12));
     Label6 = NewLabel(this, "Label6", QStringLiteral("Postaveno na Qt %1").arg(QString::fromLatin1(qVersion())), 8,
                       172, PixelFont(12));

@@ -30,6 +30,3 @@ protected:
 };
 
 extern TForm3* Form3;
-
-// The application icon, used by every window.
-QIcon ApplicationIcon();

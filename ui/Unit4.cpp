@@ -11,6 +11,7 @@
 #include "Shape.h"
 #include "Unit6.h"
 #include "Unit7.h"
+#include "Windowing.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -26,6 +27,29 @@
 #include <utility>
 
 TNastaveni* Nastaveni = nullptr;
+
+namespace {
+
+// The toolkit's list reports its current entry as the focus to assistive
+// technology whenever the entry changes, with the list on a hidden tab
+// and the focus elsewhere too, and the dialog selects its first entry on
+// every activation: a screen reader would then say an entry of a list the
+// user cannot see. This one reports it only while it has the focus.
+class TFileList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        if (hasFocus())
+            QListWidget::currentChanged(current, previous);
+        else
+            QAbstractItemView::currentChanged(current, previous);
+    }
+};
+
+} // namespace
 
 TNastaveni::TNastaveni(TColor mainColor, TColor tableColor, QWidget* parent)
     : TBuiltOnFirstShow(parent, Qt::Dialog | kFixedFrame),
@@ -59,7 +83,7 @@ void TNastaveni::Build()
 
     GroupBox1 = Place(new QGroupBox(QStringLiteral("Správa asociovaných souborů databáze"), TabSheet2), "GroupBox1",
                       10, 0, 276, 171);
-    ListBox1 = Place(new QListWidget(GroupBox1), "ListBox1", 5, 15, 151, 121);
+    ListBox1 = Place(new TFileList(GroupBox1), "ListBox1", 5, 15, 151, 121);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     Button6 = NewButton(GroupBox1, "Button6", QStringLiteral("Nový soubor"), 165, 20, 101, 25);
     BitBtn1 = NewButton(GroupBox1, "BitBtn1", QStringLiteral("Prohlédnout "), 165, 70, 101, 25);
@@ -187,6 +211,7 @@ bool TNastaveni::ChooseColor(TShape* shape)
     if (!ColorDialog1) {
         ColorDialog1 = new QColorDialog(this);
         ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+        BelongToOpeningWindow(ColorDialog1);
         ColorDialog1->setCurrentColor(Qt::black);
     }
     const QColor lastConfirmed = ColorDialog1->currentColor();

@@ -1,5 +1,6 @@
 #include "Unit5.h"
 
+#include "Accessibility.h"
 #include "Bmi.h"
 #include "Colors.h"
 #include "Controls.h"
@@ -37,6 +38,7 @@ void TUserWindow::Build()
     Label1 = NewLabel(this, "Label1", QStringLiteral("Hodnota k uložení:"), 0, 10);
     Label2 = Place(new QLabel(QStringLiteral("000,0"), this), "Label2", 95, 0, 81, 37);
     Label2->setFont(PixelFont(32));
+    CaptionValue(Label1, Label2);
     GroupBox1 = Place(new QGroupBox(QStringLiteral("Uložit výsledek do souboru:"), this), "GroupBox1", 10, 40, 271, 51);
     ComboBox1 = new QComboBox(GroupBox1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -67,6 +69,9 @@ void TUserWindow::FormActivate()
     const double value = static_cast<double>(m_displayedValue);
     Label2->setText(QString::fromStdString(BmiValueText(value, FormatSettings())));
     FitTextToFixedLabel(Label2, 32);
+    // A screen reader opening a dialog reads the labels that label nothing,
+    // or else its description: the value with its caption.
+    setAccessibleDescription(Label1->text() + QLatin1Char(' ') + Label2->text());
 
     try {
         const QString text = ComboBox1->currentText();

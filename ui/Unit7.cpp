@@ -1,11 +1,13 @@
 #include "Unit7.h"
 
+#include "Accessibility.h"
 #include "Colors.h"
 #include "Controls.h"
 #include "Errors.h"
 #include "LogFileName.h"
 #include "LogFile.h"
 #include "Messages.h"
+#include "Windowing.h"
 
 #include <QDir>
 #include <QEvent>
@@ -33,8 +35,21 @@ void TViewerMemo::keyPressEvent(QKeyEvent* event)
 TProhlizec::TProhlizec(QWidget* parent)
     : TBuiltOnFirstShow(parent, Qt::Window | kFixedFrame)
 {
+    ReadAsFrame(this);
     SetUpWindow(this, "Prohlizec", QStringLiteral("Prohlížení .log souborů"), 407, 217, SystemButtonFaceColor());
     OnActivation(this, [this] { FormActivate(); });
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+bool TProhlizec::eventFilter(QObject* watched, QEvent* event)
+{
+    // Left open after the settings dialog closed, the viewer has passed to
+    // the main window (BelongToOpeningWindow()); when the dialog opens again
+    // it belongs to the dialog again, so that it stays usable beside it.
+    if (watched == parentWidget() && event->type() == QEvent::Show && !event->spontaneous() && isVisible())
+        SetOwnerWindow(this, parentWidget());
+    return TBuiltOnFirstShow::eventFilter(watched, event);
 }
 
 void TProhlizec::Build()

@@ -24,7 +24,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// Shows the log file selected in the settings dialog, beside it.
+// Shows the log file selected in the settings dialog, beside it. It belongs
+// to the settings dialog (its parent) whenever that is open, and stays open
+// after it closes.
 class TProhlizec : public TBuiltOnFirstShow<QWidget> {
     Q_OBJECT
 public:
@@ -43,6 +45,7 @@ public:
 
 protected:
     void Build() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TSelection m_selection;

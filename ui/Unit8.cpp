@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "Colors.h"
 #include "Controls.h"
+#include "ExportDialog.h"
 #include "HistoryChart.h"
 #include "HistoryDocument.h"
 #include "HistoryText.h"
@@ -11,7 +12,7 @@
 #include "Messages.h"
 #include "Printing.h"
 #include "Settings.h"
-#include "Unit3.h"
+#include "Pictures.h"
 #include "UserLocale.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -338,27 +338,12 @@ void TVyvoj::Button1Click()
     if (base.endsWith(QLatin1String(".log"), Qt::CaseInsensitive))
         base.chop(4);
     const QString suggested = QDir::current().filePath(base + QStringLiteral("-bmi.pdf"));
-    QFileDialog dialog(this, QStringLiteral("Uložit PDF"));
-    dialog.setObjectName(QStringLiteral("SavePdfDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("Dokument PDF (*.pdf)"));
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.setDirectory(QDir::current());
-    dialog.selectFile(suggested);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString path = dialog.selectedFiles().constFirst();
-
     THistoryDocument document(m_report, FormatSettings(), QDate::currentDate());
-    try {
-        WriteHistoryPdf(document, path);
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("PDF se nepodařilo uložit do souboru %1: %2")
-                         .arg(QDir::toNativeSeparators(path), ExceptionBoxText(QString::fromUtf8(e.what()))));
-        return;
-    }
-    ShowInformationBox(QStringLiteral("PDF bylo uloženo do souboru %1.").arg(QDir::toNativeSeparators(path)));
+    RunExport(this,
+              {QStringLiteral("Uložit PDF"), QStringLiteral("SavePdfDialog"), QStringLiteral("Dokument PDF (*.pdf)"),
+               QStringLiteral("pdf"), suggested, QStringLiteral("PDF se nepodařilo uložit do souboru %1: %2"),
+               QStringLiteral("PDF bylo uloženo do souboru %1.")},
+              [&document](const QString& path) { WriteHistoryPdf(document, path); });
 }
 
 void TVyvoj::Button2Click()
