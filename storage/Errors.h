@@ -51,3 +51,11 @@ class EEncodingError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A log file that no longer holds what was read from it (another running
+// copy saved a record, someone edited it): a rewrite based on the old read
+// would lose that change, so nothing was written. Read the file again.
+class ELogFileChanged : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};

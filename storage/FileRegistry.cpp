@@ -122,11 +122,9 @@ TCreateOutcome CreateAndRegisterLogFile(TSettings& settings, const QString& file
     return TCreateOutcome::Created;
 }
 
-bool DeleteAndUnregisterLogFile(TSettings& settings, const QString& fileName)
+TDeleteOutcome DeleteAndUnregisterLogFile(TSettings& settings, const QString& fileName)
 {
-    const bool addressable = LogFileNameRefusal(fileName).isEmpty();
-    if (addressable)
-        DeleteLogFile(fileName);
+    const TDeleteOutcome outcome = DeleteLogFile(fileName);
     settings.UnregisterLogFile(fileName);
-    return addressable;
+    return outcome;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LogFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -42,7 +44,8 @@ enum class TCreateOutcome { Created, NameTaken };
 TCreateOutcome CreateAndRegisterLogFile(TSettings& settings, const QString& fileName, const QString& firstName,
                                         const QString& surname);
 
-// Deletes the log file, whatever stops that, and then its registry entry.
-// An entry whose name may not address a file loses only the entry: the
-// result is false then, and no file was touched.
-bool DeleteAndUnregisterLogFile(TSettings& settings, const QString& fileName);
+// Deletes the log file (to the trash where there is one; see
+// DeleteLogFile), whatever stops that, and then its registry entry. An
+// entry whose name may not address a file loses only the entry: the outcome
+// is Refused then, and no file was touched.
+TDeleteOutcome DeleteAndUnregisterLogFile(TSettings& settings, const QString& fileName);

@@ -7,12 +7,9 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLockFile>
-#include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
@@ -20,9 +17,7 @@
 #include <fcntl.h>
 #include <initializer_list>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -347,71 +342,17 @@ QByteArray LocalPath(const QString& path)
     return QFile::encodeName(path);
 }
 
-// Where a settings file is written in place (see RewriteInPlace), writers
-// lock one byte of it and readers share that lock, so that nobody reads a
-// write half done. A writer first takes its turn on a second byte, as the
-// lock files do below. Both lie far beyond any content: the locks are
-// advisory and say nothing about the bytes themselves.
-constexpr off_t kWriteByte = off_t(1) << 40;
-constexpr off_t kTurnByte = kWriteByte + 1;
-
-enum class ByteLock { Held, Busy, Unsupported };
-
-ByteLock TryLockByte(int fd, short type, off_t byte)
-{
-    struct flock lock{};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = byte;
-    lock.l_len = 1;
-    while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-        if (errno == EINTR)
-            continue;
-        // A file system without such locks leaves nothing to lock against.
-        return errno == EAGAIN || errno == EACCES ? ByteLock::Busy : ByteLock::Unsupported;
-    }
-    return ByteLock::Held;
-}
-
-void UnlockByte(int fd, off_t byte)
-{
-    TryLockByte(fd, F_UNLCK, byte);
-}
-
-// Short pauses of varying length, as for the lock files below.
-void PauseBeforeRetry()
-{
-    std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(500, 3000)));
-}
-
-// False when the deadline passed with the byte still locked by another.
-bool WaitForByte(int fd, short type, off_t byte, const QDeadlineTimer& deadline)
-{
-    for (;;) {
-        if (TryLockByte(fd, type, byte) != ByteLock::Busy)
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        PauseBeforeRetry();
-    }
-}
+// The settings file is locked as every file the storage layer writes (see
+// kWritersByte and kWriteByte): a copy writing by rename and one writing in
+// place (a second user sharing an installed copy, who may write the file
+// but create nothing beside it) thus never both take the same old content
+// and drop the other's change.
 
 // Reads the settings file as a reader may meet it: not while a write in
-// place is half done. The shared lock goes with the descriptor.
+// place is half done.
 int ReadSettingsFile(const QString& path, QByteArray& bytes)
 {
-    bytes.clear();
-    int fd = -1;
-    qint64 size = 0;
-    if (const int error = OpenRegularFile(LocalPath(path), O_RDONLY, fd, &size); error != 0)
-        return error;
-    // Past the deadline, a writer stopped in its tracks does not stop reads.
-    WaitForByte(fd, F_RDLCK, kWriteByte, QDeadlineTimer(kLockWaitMs));
-    const int error = ReadFromStart(fd, size, bytes, kMaxSettingsSize);
-    CloseFile(fd);
-    if (error != 0)
-        bytes.clear();
-    return error;
+    return ReadWholeFile(LocalPath(path), bytes, kMaxSettingsSize);
 }
 
 // Reads never fail: a file that is missing or cannot be read is empty, and
@@ -423,124 +364,12 @@ QByteArray LoadForReading(const QString& path)
     return bytes;
 }
 
-// Before a write, though, a file that exists but cannot be read must not be
-// taken for empty, or the write would wipe it.
-QByteArray LoadForWriting(const QString& path)
-{
-    QByteArray bytes;
-    const int error = ReadSettingsFile(path, bytes);
-    if (error != 0 && error != ENOENT)
-        ThrowUnableToWrite(path);
-    return bytes;
-}
-
-// A write replaces the whole file through a temporary file and a rename, so
-// that a reader, a crash or a full disk never meets half a file.
-void SaveAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    // Unbuffered, so that a failing write shows in write()'s own result: a
-    // buffer flushed only inside commit() can fail there and still be renamed
-    // into place by the Qt release we build against.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        ThrowUnableToWrite(path);
-    // Data the disk could not take must come out before the rename, not
-    // after; commit() itself ignores what fsync() reports.
-    const bool written = file.write(bytes) == bytes.size() &&
-                         (::fsync(file.handle()) == 0 || errno == EINVAL || errno == EROFS);
-    if (!written) {
-        file.cancelWriting();
-        ThrowUnableToWrite(path);
-    }
-    if (!file.commit())
-        ThrowUnableToWrite(path);
-}
-
-int SyncFile(int fd)
-{
-    // A file system that cannot sync has nothing to sync.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
-        return errno;
-    return 0;
-}
-
-// Puts `result` over `old` in the open file so that a process killed at any
-// moment leaves a file that reads as one or the other: the new bytes go out
-// in one call, and a file that gets shorter is first filled up to its old
-// length with line ends (blank lines, which read as nothing), so that what
-// is left of the old content beyond the new never stands at the start of a
-// line before the file is cut to length. Only the bytes from the first one
-// that changes are written. The kernel copies a write page by page and a
-// killed process stops between two pages, so this holds for a change
-// within one page (4 KiB) of the file; a change spread over more pages can
-// be cut at a page boundary.
-int WriteOver(int fd, const QByteArray& old, const QByteArray& result)
-{
-    const qsizetype shorter = std::min(old.size(), result.size());
-    const qsizetype common = std::mismatch(old.cbegin(), old.cbegin() + shorter, result.cbegin()).first - old.cbegin();
-    QByteArray tail = result.mid(common);
-    for (qsizetype fill = old.size() - result.size(); fill > 0; fill -= 2)
-        tail += fill >= 2 ? "\r\n" : "\n";
-
-    if (result.size() > old.size()) {
-        // A write that runs into a file-size limit or a full disk would stop
-        // part way and leave a cut line: make sure of the room first.
-        rlimit limit{};
-        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-            && static_cast<rlim_t>(result.size()) > limit.rlim_cur)
-            return EFBIG;
-        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, old.size(), result.size() - old.size()) != 0
-            && (errno == ENOSPC || errno == EDQUOT))
-            return errno;
-    }
-    if (const int error = WriteAllAt(fd, tail.constData(), tail.size(), common); error != 0) {
-        // Whatever went in goes back out, as far as it can.
-        WriteAllAt(fd, old.constData() + common, old.size() - common, common);
-        ::ftruncate(fd, old.size());
-        return error;
-    }
-    if (result.size() < old.size() && ::ftruncate(fd, result.size()) != 0)
-        return errno;
-    return SyncFile(fd);
-}
-
 [[noreturn]] void ThrowLockedByAnotherCopy(const QString& path)
 {
     throw EIniFileException(QStringLiteral("Nelze zapsat do souboru nastavení „%1“: soubor právě upravuje jiná "
                                            "spuštěná kopie programu. Zkuste to prosím znovu.")
                                 .arg(path)
                                 .toStdString());
-}
-
-// The write of a settings file in a folder that takes no new files (a
-// system-wide install prepared by an administrator, with a settings file
-// its users may write): neither a lock file nor a temporary file can be
-// made beside it. The lock is then a lock on the file itself, and the new
-// content goes over the old (see WriteOver).
-template <typename Edit>
-void RewriteInPlace(const QString& path, const QDeadlineTimer& deadline, Edit edit)
-{
-    int fd = -1;
-    qint64 size = 0;
-    if (OpenRegularFile(LocalPath(path), O_RDWR, fd, &size) != 0)
-        ThrowUnableToWrite(path);
-    struct Closer {
-        int fd;
-        ~Closer() { CloseFile(fd); }
-    } const closer{fd};
-
-    if (!WaitForByte(fd, F_WRLCK, kTurnByte, deadline) || !WaitForByte(fd, F_WRLCK, kWriteByte, deadline))
-        ThrowLockedByAnotherCopy(path);
-    UnlockByte(fd, kTurnByte);
-
-    QByteArray old;
-    if (ReadFromStart(fd, size, old, kMaxSettingsSize) != 0)
-        ThrowUnableToWrite(path);
-    QByteArray result;
-    if (!edit(old, result))
-        return;
-    if (WriteOver(fd, old, result) != 0)
-        ThrowUnableToWrite(path);
 }
 
 // A lock file without an owner's details is either brand new (its owner is
@@ -557,10 +386,7 @@ bool RemoveAbandonedLock(QLockFile& lock)
     if (lock.getLockInfo(nullptr, nullptr, nullptr))
         return false; // it names its owner: QLockFile's own staleness test decides
     const QByteArray path = QFile::encodeName(lock.fileName());
-    int fd;
-    do {
-        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenRetrying(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     bool removed = false;
@@ -616,10 +442,11 @@ bool Acquire(QLockFile& lock, const QDeadlineTimer& deadline, const QString& pat
     }
 }
 
-// Serialises the read-modify-write of two running copies; without it the
-// second copy's rename would silently drop the first copy's change. Readers
-// need no lock file because such a write only ever renames a complete file
-// into place.
+// Serialises the copies that write by rename, also before there is any
+// settings file to lock (two copies making it at once would each write
+// their own), and tells whether this copy can make files beside the
+// settings file at all. Readers need no lock file because such a write only
+// ever renames a complete file into place.
 //
 // A copy writing many times in a row gives the lock up for microseconds
 // between two writes, too short for a waiting copy ever to see it free. So a
@@ -638,8 +465,8 @@ public:
     }
 
     // False when the lock file cannot be made at all: a folder that takes
-    // no new files (see RewriteInPlace), or a path that cannot be written
-    // at all, which the write itself then reports.
+    // no new files (the file is then written in place), or a path that
+    // cannot be written at all, which the write itself then reports.
     bool held() const { return m_held; }
 
 private:
@@ -650,20 +477,37 @@ private:
 
 // Every write: the old content, what `edit` makes of it (it returns false
 // when nothing is to change), and the new content in place, all under the
-// lock.
+// writers' lock. A copy that can make the lock files beside the settings
+// file writes by rename; one that cannot writes in place (see WriteOver).
 template <typename Edit>
 void Rewrite(const QString& path, Edit edit)
 {
     const QDeadlineTimer deadline(kLockWaitMs);
-    WriteLock lock(path, deadline);
-    if (!lock.held()) {
-        RewriteInPlace(path, deadline, edit);
-        return;
-    }
-    const QByteArray old = LoadForWriting(path);
+    const WriteLock lockFiles(path, deadline);
+    const bool inPlace = !lockFiles.held();
+    const QByteArray localPath = LocalPath(path);
+    int fd = -1;
+    qint64 size = 0;
+    const TFileCloser closer(fd);
+    // Only a write by rename can make a file that is not there yet.
+    if (const int error = OpenLockedForWriting(localPath, O_RDWR, kWritersByte, deadline, fd, &size);
+        error == ETIMEDOUT)
+        ThrowLockedByAnotherCopy(path);
+    else if (error != 0 && (error != ENOENT || inPlace))
+        ThrowUnableToWrite(path);
+    if (inPlace && !WaitForByte(fd, F_WRLCK, kWriteByte, deadline))
+        ThrowLockedByAnotherCopy(path);
+
+    // A file that is there but cannot be read must not be taken for empty,
+    // or the write would wipe it.
+    QByteArray old;
+    if (fd >= 0 && ReadFromStart(fd, size, old, kMaxSettingsSize) != 0)
+        ThrowUnableToWrite(path);
     QByteArray result;
-    if (edit(old, result))
-        SaveAtomically(path, result);
+    if (!edit(old, result))
+        return;
+    if ((inPlace ? WriteOver(fd, old, result) : ReplaceFile(localPath, result, fd)) != 0)
+        ThrowUnableToWrite(path);
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "LogFormat.h"
 #include "PosixIo.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
@@ -48,6 +50,25 @@ ELogFileExists ExistingNameError(const QByteArray& localName)
     }
     const EInOutError denied = InOutErrorFromErrno(EACCES);
     return ELogFileExists(denied.code, denied.what());
+}
+
+// Whether the trash in the user's data folder ($XDG_DATA_HOME/Trash) is
+// there, made if need be. Qt 6.4 makes it with mkdir() alone, so not where
+// the data folder itself is missing (a new account), and when it cannot
+// make it, it takes the working folder for the trash: the log would end up
+// in a folder "files" beside it, reported as trashed. So the trash is made
+// first, and where it cannot be, Qt is not asked. (Qt may still choose the
+// trash at the top of another file system for a file on it.)
+bool HomeTrashReady()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty() || !QDir().mkpath(data))
+        return false;
+    const QByteArray trash = QFile::encodeName(data + QStringLiteral("/Trash"));
+    if (::mkdir(trash.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st{};
+    return ::stat(trash.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 } // namespace
@@ -112,16 +133,24 @@ void AppendRecord(const QString& fileName, const QString& valueText, const TForm
     CheckLogFileName(fileName);
     const QByteArray line = EncodeCp1250(RecordLine(valueText, fs, date) + QStringLiteral("\r\n"));
     // No O_CREAT: appending to a file that is not there must not make one.
+    // The writers' lock keeps a rewrite of the file (a correction made in
+    // the history window, of this copy or another) from putting its new
+    // file in place between this record and the disk: the record would be
+    // in the replaced file only. A rewrite that did replace the file while
+    // this waited leaves the lock on the new file.
     int fd = -1;
-    if (const int openError = OpenRegularFile(LocalName(fileName), O_WRONLY | O_APPEND, fd); openError != 0)
-        throw InOutErrorFromErrno(openError);
+    if (const int error = OpenLockedForWriting(LocalName(fileName), O_WRONLY | O_APPEND, kWritersByte,
+                                               QDeadlineTimer(kLogLockWaitMs), fd);
+        error != 0)
+        throw InOutErrorFromErrno(error);
     // The line goes out in one write so that two copies appending at once
-    // cannot interleave within a line.
+    // cannot interleave within a line, even where the file system has no
+    // locks.
     qsizetype written = 0;
     int calls = 0;
     int error = 0;
     while (written < line.size()) {
-        const ssize_t n = ::write(fd, line.constData() + written, static_cast<size_t>(line.size() - written));
+        const ssize_t n = g_fileCalls.write(fd, line.constData() + written, static_cast<size_t>(line.size() - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -131,16 +160,20 @@ void AppendRecord(const QString& fileName, const QString& valueText, const TForm
         written += n;
         ++calls;
     }
+    // The save dialog says the record was saved: it must be on the disk.
+    if (error == 0)
+        error = SyncFile(fd);
     if (error != 0) {
         // A disk that filled up within the line leaves half a record, which
-        // the next record would run into. Take back what went in, provided
-        // it went in by one call (so it is one piece) and is still the end
-        // of the file (no other copy's record came after it).
+        // the next record would run into, and a record the disk did not
+        // take may be gone after the next start. Take back what went in,
+        // provided it went in by one call (so it is one piece) and is still
+        // the end of the file (no other copy's record came after it).
         if (calls == 1) {
             struct stat st{};
             const off_t end = ::lseek(fd, 0, SEEK_CUR);
             if (end >= written && ::fstat(fd, &st) == 0 && st.st_size == end)
-                while (::ftruncate(fd, end - written) != 0 && errno == EINTR) {
+                while (g_fileCalls.ftruncate(fd, end - written) != 0 && errno == EINTR) {
                 }
         }
         CloseFile(fd);
@@ -217,16 +250,21 @@ QString LogText(const QByteArray& bytes)
     return text;
 }
 
-bool DeleteLogFile(const QString& fileName)
+TDeleteOutcome DeleteLogFile(const QString& fileName)
 {
     if (!LogFileNameRefusal(fileName).isEmpty())
-        return false;
+        return TDeleteOutcome::Refused;
     // A log file, or a link standing in its place (the link goes, never what
     // it leads to). A folder, a FIFO or a device the name leads to is no log
     // file and is left alone.
     const QByteArray localName = LocalName(fileName);
     struct stat st{};
-    if (::lstat(localName.constData(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
-        ::unlink(localName.constData());
-    return true;
+    if (::lstat(localName.constData(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+        return TDeleteOutcome::NotDeleted;
+    // Into the desktop's trash, from where a file manager can bring back a
+    // history deleted by mistake. Qt's trash takes a link as a link, but
+    // one that leads nowhere not at all.
+    if (HomeTrashReady() && QFile::moveToTrash(fileName))
+        return TDeleteOutcome::Trashed;
+    return ::unlink(localName.constData()) == 0 ? TDeleteOutcome::Deleted : TDeleteOutcome::NotDeleted;
 }

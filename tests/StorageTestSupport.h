@@ -4,6 +4,7 @@
 // test and raw byte access to the files the storage layer writes.
 
 #include "Encoding.h"
+#include "PosixIo.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -15,19 +16,53 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+// Sets an environment variable for the lifetime of the object and puts
+// back what was there.
+class TEnvironmentVariable {
+public:
+    TEnvironmentVariable(const char* name, const QByteArray& value)
+        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_previous(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~TEnvironmentVariable()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_previous);
+        else
+            qunsetenv(m_name);
+    }
+    TEnvironmentVariable(const TEnvironmentVariable&) = delete;
+    TEnvironmentVariable& operator=(const TEnvironmentVariable&) = delete;
+
+private:
+    const char* m_name;
+    bool m_wasSet;
+    QByteArray m_previous;
+};
+
 // Makes a fresh temporary folder the working directory for the lifetime of
-// the object and goes back afterwards.
+// the object and goes back afterwards. A second one is the home folder
+// meanwhile, so that a log file deleted to the desktop's trash lands in a
+// trash of the test's own (trashPath()), never in the machine's; it lies on
+// the working folder's file system, as the home trash must.
 class TScratchDir {
 public:
-    TScratchDir() : m_previous(QDir::currentPath())
+    TScratchDir()
+        : m_previous(QDir::currentPath()),
+          m_homeVariable("HOME", QFile::encodeName(m_home.path())),
+          m_dataVariable("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".local/share"))))
     {
         if (m_dir.isValid())
             QDir::setCurrent(m_dir.path());
@@ -36,8 +71,13 @@ public:
     TScratchDir(const TScratchDir&) = delete;
     TScratchDir& operator=(const TScratchDir&) = delete;
 
-    bool isValid() const { return m_dir.isValid() && QDir::currentPath() == QDir(m_dir.path()).canonicalPath(); }
+    bool isValid() const
+    {
+        return m_dir.isValid() && m_home.isValid() && QDir::currentPath() == QDir(m_dir.path()).canonicalPath();
+    }
     QString path() const { return m_dir.path(); }
+    // The desktop's trash while the object lives: files/ and info/ below it.
+    QString trashPath() const { return m_home.filePath(QStringLiteral(".local/share/Trash")); }
     QString filePath(const QString& name) const { return m_dir.filePath(name); }
     // The names in the folder, sorted, hidden files included.
     QStringList entries() const
@@ -49,6 +89,9 @@ public:
 private:
     QString m_previous;
     QTemporaryDir m_dir;
+    QTemporaryDir m_home;
+    TEnvironmentVariable m_homeVariable;
+    TEnvironmentVariable m_dataVariable;
 };
 
 inline QByteArray ReadBytes(const QString& path)
@@ -165,6 +208,101 @@ private:
     rlimit m_previous{};
     bool m_ok = false;
     void (*m_previousHandler)(int) = nullptr;
+};
+
+// A character device node of the test's own at `path`, driven by the
+// device `major`:`minor` (1:3 as /dev/null, 1:5 as /dev/zero, 1:7 as
+// /dev/full). A test that links a settings file or log to it, rather than
+// to the machine's node, can lose nothing of the machine's whatever the
+// code under test does with the link: write through it, replace what it
+// leads to, delete it. False when it cannot be made (that takes root).
+inline bool MakeDeviceNode(const QString& path, unsigned major, unsigned minor)
+{
+    return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(major, minor)) == 0;
+}
+
+// While it lives, one of the storage layer's file calls (see TFileCalls)
+// fails: its uses number `first` to `first + count - 1` (counted from 1)
+// return -1 with `error` in errno, and the others are the system's. An
+// `error` of 0 stands for a disk that fills up within a write: the first
+// failing use of write or pwrite takes half of what it is given (at least
+// one byte) and reports that, the later ones fail with ENOSPC. One fault at
+// a time; the system's calls come back when it goes.
+class TFileFault {
+public:
+    enum Call { Open, Write, Pwrite, Ftruncate, Fsync, Rename };
+
+    TFileFault(Call call, int error, int first = 1, int count = 1 << 30)
+    {
+        s_error = error;
+        s_first = first;
+        s_last = first + count - 1;
+        s_uses = 0;
+        s_failed = 0;
+        TFileCalls calls = kSystemFileCalls;
+        switch (call) {
+        case Open:
+            calls.open = [](const char* path, int flags, mode_t mode) {
+                return Hit() ? Fail() : kSystemFileCalls.open(path, flags, mode);
+            };
+            break;
+        case Write:
+            calls.write = [](int fd, const void* data, size_t size) -> ssize_t {
+                if (!Hit())
+                    return kSystemFileCalls.write(fd, data, size);
+                return InPart() ? kSystemFileCalls.write(fd, data, std::max<size_t>(size / 2, 1)) : Fail();
+            };
+            break;
+        case Pwrite:
+            calls.pwrite = [](int fd, const void* data, size_t size, off_t offset) -> ssize_t {
+                if (!Hit())
+                    return kSystemFileCalls.pwrite(fd, data, size, offset);
+                return InPart() ? kSystemFileCalls.pwrite(fd, data, std::max<size_t>(size / 2, 1), offset) : Fail();
+            };
+            break;
+        case Ftruncate:
+            calls.ftruncate = [](int fd, off_t length) { return Hit() ? Fail() : kSystemFileCalls.ftruncate(fd, length); };
+            break;
+        case Fsync:
+            calls.fsync = [](int fd) { return Hit() ? Fail() : kSystemFileCalls.fsync(fd); };
+            break;
+        case Rename:
+            calls.rename = [](const char* from, const char* to) {
+                return Hit() ? Fail() : kSystemFileCalls.rename(from, to);
+            };
+            break;
+        }
+        g_fileCalls = calls;
+    }
+    ~TFileFault() { g_fileCalls = kSystemFileCalls; }
+    TFileFault(const TFileFault&) = delete;
+    TFileFault& operator=(const TFileFault&) = delete;
+
+    // How often the call was made meanwhile, and how often it failed.
+    static int uses() { return s_uses; }
+    static int failed() { return s_failed; }
+
+private:
+    static bool Hit()
+    {
+        ++s_uses;
+        const bool hit = s_uses >= s_first && s_uses <= s_last;
+        if (hit)
+            ++s_failed;
+        return hit;
+    }
+    static bool InPart() { return s_error == 0 && s_failed == 1; }
+    static int Fail()
+    {
+        errno = s_error == 0 ? ENOSPC : s_error;
+        return -1;
+    }
+
+    static inline int s_error = 0;
+    static inline int s_first = 1;
+    static inline int s_last = 0;
+    static inline int s_uses = 0;
+    static inline int s_failed = 0;
 };
 
 // A Windows-1250 byte string from UTF-8 source text.

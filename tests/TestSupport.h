@@ -29,6 +29,8 @@ public:
     QString Dir() const;
     QString SettingsPath() const;
     QString PathOf(const QString& name) const;
+    // The desktop's trash of this test (see TScratchDir).
+    QString TrashPath() const { return m_dir.trashPath(); }
 
     QByteArray ReadBytes(const QString& name) const; // empty when missing
     void WriteBytes(const QString& name, const QByteArray& bytes) const;

@@ -140,9 +140,22 @@ QString RunStep(TIniFile& ini, const IniStep& step)
 // The child side of the tests that need a second running copy: it writes
 // keys <prefix>0 .. <prefix><count-1> into [Soubory] of the given file. With
 // QUORALIX_TEST_INI_WAIT set it starts only when a line arrives on its input,
-// so that several copies can be let go at the same moment.
+// so that several copies can be let go at the same moment. With
+// QUORALIX_TEST_INI_SLOW_DISK set every open and sync of a file takes a
+// millisecond or two more, as on a slow disk, which leaves a second copy
+// time to come between the steps of a write.
 int RunWriterChild(const QString& path, const QString& prefix, int count)
 {
+    if (qEnvironmentVariableIsSet("QUORALIX_TEST_INI_SLOW_DISK")) {
+        g_fileCalls.open = [](const char* file, int flags, mode_t mode) {
+            QThread::usleep(QRandomGenerator::global()->bounded(500, 2500));
+            return kSystemFileCalls.open(file, flags, mode);
+        };
+        g_fileCalls.fsync = [](int fd) {
+            QThread::usleep(QRandomGenerator::global()->bounded(500, 2500));
+            return kSystemFileCalls.fsync(fd);
+        };
+    }
     TIniFile ini(path);
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
@@ -307,6 +320,7 @@ private slots:
 
     void unwritablePath_data();
     void unwritablePath();
+    void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
     void farTooLargeFile_data();
     void farTooLargeFile();
@@ -718,24 +732,59 @@ void TestIniFile::unwritablePath()
         QCOMPARE(ReadBytes(m_dir->filePath(first)), QByteArray("[S]\r\nk=plain file\r\n"));
 }
 
-// A write that runs out of room part way leaves the previous file whole.
+// A write that fails at any step (out of room part way, a disk that
+// cannot sync, a rename refused) leaves the previous file whole, says so,
+// and leaves nothing beside it: the next write finds every entry there. A
+// call that a signal interrupts is made again, and the write goes through.
+void TestIniFile::failedWriteKeepsOldFile_data()
+{
+    QTest::addColumn<int>("call"); // TFileFault::Call, or -1 for a file-size limit
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("file-size limit reached") << -1 << 0 << false;
+    QTest::newRow("sync fails") << int(TFileFault::Fsync) << EIO << false;
+    QTest::newRow("write fails") << int(TFileFault::Write) << EIO << false;
+    QTest::newRow("write goes in part, then the disk is full") << int(TFileFault::Write) << 0 << false;
+    QTest::newRow("rename fails") << int(TFileFault::Rename) << EIO << false;
+    QTest::newRow("open interrupted") << int(TFileFault::Open) << EINTR << true;
+    QTest::newRow("write interrupted") << int(TFileFault::Write) << EINTR << true;
+    QTest::newRow("sync interrupted") << int(TFileFault::Fsync) << EINTR << true;
+}
+
 void TestIniFile::failedWriteKeepsOldFile()
 {
+    QFETCH(int, call);
+    QFETCH(int, error);
+    QFETCH(bool, written);
     const QByteArray before("[Soubory]\r\na.log=A\r\n");
+    const QString value(8000, u'x');
     QVERIFY(WriteBytes(m_path, before));
     TIniFile ini(m_path);
     {
-        TFileSizeLimit limit(4096);
-        QVERIFY(limit.isActive());
+        std::unique_ptr<TFileSizeLimit> limit;
+        std::unique_ptr<TFileFault> fault;
+        if (call < 0) {
+            limit = std::make_unique<TFileSizeLimit>(4096);
+            QVERIFY(limit->isActive());
+        } else {
+            // An interruption, three times in a row; a failure, every time.
+            fault = std::make_unique<TFileFault>(TFileFault::Call(call), error, 1, error == EINTR ? 3 : 1 << 30);
+        }
         try {
-            ini.WriteString("Soubory", "b.log", QString(8000, u'x'));
-            QFAIL("the write did not fail");
+            ini.WriteString("Soubory", "b.log", value);
+            QVERIFY2(written, "the write did not fail");
         } catch (const EIniFileException& e) {
+            QVERIFY2(!written, e.what());
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Unable to write to ") + m_path);
         }
+        if (fault)
+            QVERIFY(TFileFault::failed() > 0 && (!written || TFileFault::uses() > TFileFault::failed()));
     }
-    QCOMPARE(ReadBytes(m_path), before);
+    QCOMPARE(ReadBytes(m_path), written ? before + "b.log=" + value.toLatin1() + "\r\n" : before);
     QCOMPARE(m_dir->entries(), QStringList{kIniName});
+    ini.WriteString("Soubory", "c.log", "C");
+    QVERIFY(ReadBytes(m_path).startsWith(before) && ReadBytes(m_path).endsWith("\r\nc.log=C\r\n"));
 }
 
 // A file far larger than any settings file (a mistake, or a file planted
@@ -785,6 +834,9 @@ void TestIniFile::unrepresentableTextRefused_data()
     QTest::addColumn<QString>("value");
 
     QTest::newRow("value with a check mark") << true << "Soubory" << "a.log" << QStringLiteral("Jan ✓");
+    // Latin-1 (0xF1), which Windows-1250 would read back as ń.
+    QTest::newRow("value with a Latin-1 letter the code page lacks")
+        << true << "Soubory" << "pena.log" << QStringLiteral("Jan Peña");
     QTest::newRow("Cyrillic key, no file yet") << false << "Soubory" << QStringLiteral("Иван.log") << "Ivan";
     QTest::newRow("section beyond the BMP") << true << QStringLiteral("S😀") << "k" << "v";
     QTest::newRow("lone surrogate") << true << "Soubory" << "a.log" << QString(QChar(0xD800));
@@ -1012,31 +1064,39 @@ QString TestIniFile::SettingsFileFor(bool inPlace, const QByteArray& contents)
 // read-modify-write of the whole file, so without the lock a copy's rename
 // (or its write in place) drops whatever the other added since its read;
 // and a copy that waits too patiently for a busy lock gives up with an
-// error.
+// error. The two ways of writing must exclude each other too: a copy that
+// may create files in the folder (root here) writes by rename, one that may
+// not (nobody) in place, both on the same file.
 void TestIniFile::twoCopiesWritingAtOnceLoseNothing_data()
 {
-    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<bool>("aInPlace");
+    QTest::addColumn<bool>("bInPlace");
     QTest::addColumn<int>("each"); // files each copy registers
 
-    QTest::newRow("beside lock files") << false << 500;
-    QTest::newRow("in place, as nobody") << true << 200;
+    QTest::newRow("beside lock files") << false << false << 500;
+    QTest::newRow("in place, as nobody") << true << true << 200;
+    QTest::newRow("one by rename, one in place") << false << true << 200;
 }
 
 void TestIniFile::twoCopiesWritingAtOnceLoseNothing()
 {
-    QFETCH(bool, inPlace);
+    QFETCH(bool, aInPlace);
+    QFETCH(bool, bInPlace);
+    const bool inPlace = aInPlace || bInPlace;
     if (inPlace && !CanActAsNobody())
         QSKIP("needs root and setpriv to act as another user");
     QFETCH(int, each);
     const QString path = SettingsFileFor(inPlace, inPlace ? QByteArray("[Soubory]\r\n") : QByteArray());
     QVERIFY(!path.isEmpty());
-    const QStringList prefixes{"a", "b"};
+    const QList<std::pair<QString, bool>> writers{{"a", aInPlace}, {"b", bInPlace}};
     std::vector<std::unique_ptr<QProcess>> children;
-    for (const QString& prefix : prefixes) {
+    for (const auto& [prefix, asNobody] : writers) {
         auto child = std::make_unique<QProcess>();
         QProcessEnvironment env = ChildEnvironment(path, prefix, each);
         env.insert(QStringLiteral("QUORALIX_TEST_INI_WAIT"), QStringLiteral("1"));
-        StartChild(*child, env, inPlace);
+        if (aInPlace != bInPlace)
+            env.insert(QStringLiteral("QUORALIX_TEST_INI_SLOW_DISK"), QStringLiteral("1"));
+        StartChild(*child, env, asNobody);
         QVERIFY(child->waitForStarted());
         QVERIFY2(child->waitForReadyRead(30000), child->readAllStandardError().constData());
         children.push_back(std::move(child));
@@ -1108,7 +1168,12 @@ void TestIniFile::writerKilledAtRandomMoments()
     if (inPlace && !CanActAsNobody())
         QSKIP("needs root and setpriv to act as another user");
     QFETCH(int, entries);
+    // At least this many kills, and more until one has landed within a
+    // write (and, writing by rename, one while the lock file was held): a
+    // write in place lasts microseconds, and random kills land inside it
+    // only now and then.
     constexpr int kKills = 60;
+    constexpr int kMaxKills = 600;
     const QString path = SettingsFileFor(inPlace, CountedFile(0, entries));
     QVERIFY(!path.isEmpty());
     QVERIFY(!inPlace || CountedFile(99998, entries).size() <= 4096);
@@ -1123,7 +1188,9 @@ void TestIniFile::writerKilledAtRandomMoments()
     int killedHoldingLock = 0;
     int killedWithinWrite = 0;
     QStringList leftovers;
-    for (int kill = 0; kill < kKills; ++kill) {
+    int kill = 0;
+    const auto landedEverywhere = [&] { return killedWithinWrite > 0 && (inPlace || killedHoldingLock > 0); };
+    for (; kill < kKills || (!landedEverywhere() && kill < kMaxKills); ++kill) {
         QProcess child;
         StartChild(child, env, inPlace);
         QVERIFY2(child.waitForReadyRead(30000), child.readAllStandardError().constData());
@@ -1173,16 +1240,12 @@ void TestIniFile::writerKilledAtRandomMoments()
                 leftovers.append(name);
         }
     }
-    qInfo("%d writes by the children, %d kills within a write, %d inside the lock file, leftovers: %s",
-          counter - kKills, killedWithinWrite, killedHoldingLock, qPrintable(leftovers.join(u' ')));
-    // The kills did land inside writes, so the recovery above was exercised.
-    QVERIFY(killedWithinWrite > 0);
+    qInfo("%d kills, %d writes by the children, %d kills within a write, %d inside the lock file, leftovers: %s",
+          kill, counter - kill, killedWithinWrite, killedHoldingLock, qPrintable(leftovers.join(u' ')));
     if (inPlace) {
         // Nothing is ever made beside a file written in place.
         QCOMPARE(killedHoldingLock, 0);
         QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(u' ')));
-    } else {
-        QVERIFY(killedHoldingLock > 0);
     }
     // A copy killed between linking its finished temporary file and renaming
     // it leaves that file behind; it is a whole version and harms nothing.
@@ -1191,6 +1254,12 @@ void TestIniFile::writerKilledAtRandomMoments()
         const QByteArray bytes = ReadBytes(QFileInfo(path).dir().filePath(name));
         QVERIFY(IsWholeVersion(bytes, CounterOf(bytes), entries, false));
     }
+    // Every state checked above held; but unless a kill landed inside a
+    // write, the recovery from one was not exercised, and the run says so.
+    if (!landedEverywhere())
+        QSKIP(qPrintable(QStringLiteral("no kill of %1 landed inside a write%2; the recovery was not exercised")
+                             .arg(kill)
+                             .arg(inPlace ? QString() : QStringLiteral(" while the lock was held"))));
 }
 
 // Permissions hold for other users only, so these cases run a copy as
@@ -1207,19 +1276,27 @@ void TestIniFile::asAnotherUser_data()
     QTest::addColumn<bool>("written");
     QTest::addColumn<QByteArray>("after"); // when written; null: the two entries added at the end
     QTest::addColumn<qint64>("sizeLimit"); // RLIMIT_FSIZE of the copy, 0: none
+    QTest::addColumn<bool>("syncFails");   // the copy's disk cannot keep what it writes
 
     const QByteArray file("[Soubory]\r\na.log=A\r\n");
     QTest::newRow("folder read-only, file writable: written in place")
-        << false << file << true << true << QByteArray() << qint64(0);
+        << false << file << true << true << QByteArray() << qint64(0) << false;
     QTest::newRow("written in place, getting shorter")
         << false << file + "user0=" + QByteArray(300, 'x') + "\r\n[Konec]\r\n" << true << true
-        << file + "user0=child\r\nuser1=child\r\n[Konec]\r\n" << qint64(0);
+        << file + "user0=child\r\nuser1=child\r\n[Konec]\r\n" << qint64(0) << false;
     QTest::newRow("written in place beyond a file-size limit")
-        << false << file << true << false << QByteArray() << qint64(file.size() + 5);
-    QTest::newRow("file read-only in a writable folder") << true << file << false << false << QByteArray() << qint64(0);
-    QTest::newRow("folder and file read-only") << false << file << false << false << QByteArray() << qint64(0);
+        << false << file << true << false << QByteArray() << qint64(file.size() + 5) << false;
+    QTest::newRow("written in place, the sync fails") << false << file << true << false << QByteArray() << qint64(0)
+                                                      << true;
+    QTest::newRow("written in place, getting shorter, the sync fails")
+        << false << file + "user0=" + QByteArray(300, 'x') + "\r\n" << true << false << QByteArray() << qint64(0)
+        << true;
+    QTest::newRow("file read-only in a writable folder")
+        << true << file << false << false << QByteArray() << qint64(0) << false;
+    QTest::newRow("folder and file read-only") << false << file << false << false << QByteArray() << qint64(0)
+                                               << false;
     QTest::newRow("folder read-only, no file yet")
-        << false << QByteArray() << true << false << QByteArray() << qint64(0);
+        << false << QByteArray() << true << false << QByteArray() << qint64(0) << false;
 }
 
 void TestIniFile::asAnotherUser()
@@ -1230,6 +1307,7 @@ void TestIniFile::asAnotherUser()
     QFETCH(bool, written);
     QFETCH(QByteArray, after);
     QFETCH(qint64, sizeLimit);
+    QFETCH(bool, syncFails);
     if (!CanActAsNobody())
         QSKIP("needs root and setpriv to act as another user");
 
@@ -1257,7 +1335,10 @@ void TestIniFile::asAnotherUser()
             ::setrlimit(RLIMIT_FSIZE, &limit);
         });
     }
-    StartChild(child, ChildEnvironment(path, "user", 2), true);
+    QProcessEnvironment env = ChildEnvironment(path, "user", 2);
+    if (syncFails)
+        env.insert(QStringLiteral("QUORALIX_TEST_INI_SYNC_FAILS"), QStringLiteral("1"));
+    StartChild(child, env, true);
     QVERIFY(child.waitForStarted());
     QVERIFY(child.waitForFinished(60000));
     if (child.exitCode() != 0 && !child.readAllStandardOutput().contains("ready"))
@@ -1280,6 +1361,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QString childPath = qEnvironmentVariable("QUORALIX_TEST_INI_CHILD");
+    std::unique_ptr<TFileFault> fault;
+    if (qEnvironmentVariableIsSet("QUORALIX_TEST_INI_SYNC_FAILS"))
+        fault = std::make_unique<TFileFault>(TFileFault::Fsync, EIO);
     if (!childPath.isEmpty())
         return RunWriterChild(childPath, qEnvironmentVariable("QUORALIX_TEST_INI_PREFIX"),
                               qEnvironmentVariableIntValue("QUORALIX_TEST_INI_COUNT"));

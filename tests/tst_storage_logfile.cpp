@@ -41,6 +41,7 @@ using Operation = std::function<void()>;
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(TDeleteOutcome)
 
 class TestLogFile : public QObject {
     Q_OBJECT
@@ -62,14 +63,16 @@ private slots:
     void readWhatWasWritten();
 
     void existsAndDelete();
+    void deleteToTheTrash_data();
+    void deleteToTheTrash();
     void refusedNames_data();
     void refusedNames();
 
     void failures_data();
     void failures();
     void createBeyondFileSizeLimit();
-    void appendBeyondFileSizeLimit_data();
-    void appendBeyondFileSizeLimit();
+    void appendWhenCallsFail_data();
+    void appendWhenCallsFail();
     void errnoMapping_data();
     void errnoMapping();
     void unrepresentableTextRefused_data();
@@ -219,6 +222,9 @@ void TestLogFile::recordInTheCodePage_data()
     QTest::newRow("middle dot, which the code page holds")
         << czech << QStringLiteral("\u00B7") << QStringLiteral("22\u00B79") << "5.3.2007"
         << QByteArray("5.3.2007 Namerena hodnota BMI: 22\xb7" "9");
+    QTest::newRow("Latin-1 letter the code page lacks")
+        << QStringLiteral("%-d.%-m.%Y (año)") << "," << "22,9" << "5.3.2007"
+        << QByteArray("5.3.2007 Namerena hodnota BMI: 22,9");
 }
 
 void TestLogFile::recordInTheCodePage()
@@ -292,12 +298,68 @@ void TestLogFile::existsAndDelete()
     QVERIFY(QDir().mkdir("slozka.log"));
     QVERIFY(!LogFileExists("slozka.log"));
 
-    QVERIFY(DeleteLogFile("a.log"));
+    QCOMPARE(DeleteLogFile("a.log"), TDeleteOutcome::Trashed);
     QVERIFY(!LogFileExists("a.log"));
     // Failures are not reported: a missing file, a folder.
-    QVERIFY(DeleteLogFile("a.log"));
-    QVERIFY(DeleteLogFile("slozka.log"));
+    QCOMPARE(DeleteLogFile("a.log"), TDeleteOutcome::NotDeleted);
+    QCOMPARE(DeleteLogFile("slozka.log"), TDeleteOutcome::NotDeleted);
     QCOMPARE(m_dir->entries(), QStringList{"slozka.log"});
+}
+
+// Deleting moves the file to the desktop's trash ($XDG_DATA_HOME/Trash, the
+// freedesktop.org layout: the file in files/, where it came from in
+// info/<name>.trashinfo), a link as a link, making the data folder where a
+// new account has none yet. Only where no trash can take the file is it
+// deleted. Nothing is left in the working folder either way.
+void TestLogFile::deleteToTheTrash_data()
+{
+    QTest::addColumn<QString>("file"); // "file", "link", or "dangling link"
+    QTest::addColumn<QString>("data"); // $XDG_DATA_HOME below the home folder
+    QTest::addColumn<TDeleteOutcome>("outcome");
+
+    QTest::newRow("a log file") << "file" << ".local/share" << TDeleteOutcome::Trashed;
+    QTest::newRow("a link, as a link") << "link" << ".local/share" << TDeleteOutcome::Trashed;
+    QTest::newRow("no data folder yet") << "file" << "nova/data" << TDeleteOutcome::Trashed;
+    QTest::newRow("a data folder that cannot be") << "file" << "soubor/data" << TDeleteOutcome::Deleted;
+    QTest::newRow("a link leading nowhere") << "dangling link" << ".local/share" << TDeleteOutcome::Deleted;
+}
+
+void TestLogFile::deleteToTheTrash()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, data);
+    QFETCH(TDeleteOutcome, outcome);
+    const QString home = QDir::homePath();
+    QVERIFY(home.startsWith(QDir::tempPath()));
+    QVERIFY(WriteBytes(home + "/soubor", "x"));
+    const TEnvironmentVariable dataHome("XDG_DATA_HOME", QFile::encodeName(home + "/" + data));
+    const QString trash = home + "/" + data + "/Trash";
+    QVERIFY(WriteBytes("cil.log", "zaznamy\r\n"));
+    if (file == "file")
+        QVERIFY(WriteBytes("a.log", "zaznamy\r\n"));
+    else
+        QVERIFY(QFile::link(file == "link" ? "cil.log" : "chybi.log", "a.log"));
+
+    QCOMPARE(DeleteLogFile("a.log"), outcome);
+    QCOMPARE(m_dir->entries(), QStringList{"cil.log"});
+    QCOMPARE(ReadBytes("cil.log"), QByteArray("zaznamy\r\n"));
+    const QFileInfo trashed(trash + "/files/a.log");
+    if (outcome == TDeleteOutcome::Trashed) {
+        if (file == "link") {
+            QVERIFY(trashed.isSymLink());
+            char target[64] = {};
+            QCOMPARE(::readlink(QFile::encodeName(trashed.filePath()).constData(), target, sizeof target - 1), 7);
+            QCOMPARE(QByteArray(target), QByteArray("cil.log"));
+        } else {
+            QCOMPARE(ReadBytes(trashed.filePath()), QByteArray("zaznamy\r\n"));
+        }
+        const QByteArray info = ReadBytes(trash + "/info/a.log.trashinfo");
+        QVERIFY2(info.startsWith("[Trash Info]\nPath=" + QFile::encodeName(m_dir->filePath("a.log")) + "\n"
+                                 + "DeletionDate="),
+                 info.constData());
+    } else {
+        QVERIFY(!trashed.exists() && !trashed.isSymLink());
+    }
 }
 
 // A log file is a bare name in the working folder. Any other name (one
@@ -355,7 +417,7 @@ void TestLogFile::refusedNames()
         }
     }
     QVERIFY(!LogFileExists(name));
-    QVERIFY(!DeleteLogFile(name));
+    QCOMPARE(DeleteLogFile(name), TDeleteOutcome::Refused);
 
     QCOMPARE(m_dir->entries(), before);
     QCOMPARE(QDir("sub").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"a.log"});
@@ -444,34 +506,63 @@ void TestLogFile::createBeyondFileSizeLimit()
     QCOMPARE(ReadBytes("eva.log"), Header("Eva", "Nova").left(10));
 }
 
-// A disk that fills up before the record or in the middle of it: "Disk
-// full", and the file as it was, so that the next record does not run
-// into half of this one.
-void TestLogFile::appendBeyondFileSizeLimit_data()
+// A disk that fills up before the record or in the middle of it, a write
+// that fails, a disk that cannot keep the record: the failure, and the file
+// as it was, so that the next record does not run into half of this one
+// and no record stands in the file that the disk may lose. A call that a
+// signal interrupts is made again, and the record is saved.
+void TestLogFile::appendWhenCallsFail_data()
 {
-    QTest::addColumn<int>("room"); // bytes the limit leaves for the record
-    QTest::newRow("no room at all") << 0;
-    QTest::newRow("room for the line's first 20 bytes") << 20;
+    QTest::addColumn<int>("room"); // bytes a file-size limit leaves for the record; -1: no limit
+    QTest::addColumn<int>("call"); // TFileFault::Call with `error`, when there is no limit
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("message"); // empty: saved
+
+    const QString diskFull = QStringLiteral("Disk full");
+    const QString ioError = QStringLiteral("I/O error %1").arg(EIO);
+    QTest::newRow("no room at all") << 0 << 0 << 0 << diskFull;
+    QTest::newRow("room for the line's first 20 bytes") << 20 << 0 << 0 << diskFull;
+    QTest::newRow("write fails") << -1 << int(TFileFault::Write) << EIO << ioError;
+    QTest::newRow("write goes in part, then the disk is full") << -1 << int(TFileFault::Write) << 0 << diskFull;
+    QTest::newRow("sync fails") << -1 << int(TFileFault::Fsync) << EIO << ioError;
+    QTest::newRow("open interrupted") << -1 << int(TFileFault::Open) << EINTR << QString();
+    QTest::newRow("write interrupted") << -1 << int(TFileFault::Write) << EINTR << QString();
+    QTest::newRow("sync interrupted") << -1 << int(TFileFault::Fsync) << EINTR << QString();
 }
 
-void TestLogFile::appendBeyondFileSizeLimit()
+void TestLogFile::appendWhenCallsFail()
 {
     QFETCH(int, room);
+    QFETCH(int, call);
+    QFETCH(int, error);
+    QFETCH(QString, message);
     CreateLogFile("eva.log", "Eva", "Nova");
     AppendRecord("eva.log", "22,9", kCzech, kMarch5);
     const QByteArray before = ReadBytes("eva.log");
-    try {
-        TFileSizeLimit limit(static_cast<rlim_t>(before.size() + room));
-        QVERIFY(limit.isActive());
-        AppendRecord("eva.log", "23", kCzech, kMarch5);
-        QFAIL("the append did not fail");
-    } catch (const EInOutError& e) {
-        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Disk full"));
-        QCOMPARE(e.code, 101);
+    const QByteArray record("Datum mereni: 5.3.2007 Namerena hodnota BMI: 23\r\n");
+    {
+        std::unique_ptr<TFileSizeLimit> limit;
+        std::unique_ptr<TFileFault> fault;
+        if (room >= 0) {
+            limit = std::make_unique<TFileSizeLimit>(static_cast<rlim_t>(before.size() + room));
+            QVERIFY(limit->isActive());
+        } else {
+            // An interruption, three times in a row; a failure, every time.
+            fault = std::make_unique<TFileFault>(TFileFault::Call(call), error, 1, error == EINTR ? 3 : 1 << 30);
+        }
+        try {
+            AppendRecord("eva.log", "23", kCzech, kMarch5);
+            QVERIFY2(message.isEmpty(), "the append did not fail");
+        } catch (const EInOutError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), message);
+        }
+        if (fault)
+            QVERIFY(TFileFault::failed() > 0);
     }
-    QCOMPARE(ReadBytes("eva.log"), before);
+    QCOMPARE(ReadBytes("eva.log"), message.isEmpty() ? before + record : before);
     AppendRecord("eva.log", "23,1", kCzech, kMarch5);
-    QCOMPARE(ReadBytes("eva.log"), before + "Datum mereni: 5.3.2007 Namerena hodnota BMI: 23,1\r\n");
+    QVERIFY(ReadBytes("eva.log").endsWith("\r\nDatum mereni: 5.3.2007 Namerena hodnota BMI: 23,1\r\n"));
+    QCOMPARE(m_dir->entries(), QStringList{"eva.log"});
 }
 
 void TestLogFile::errnoMapping_data()
@@ -517,6 +608,10 @@ void TestLogFile::unrepresentableTextRefused_data()
         << Operation([] { CreateLogFile("eva.log", "Eva", QStringLiteral("Nová😀")); }) << QStringLiteral("Nová😀");
     QTest::newRow("file name the registry cannot hold")
         << Operation([] { CreateLogFile(QStringLiteral("Ωmega.log"), "A", "B"); }) << QStringLiteral("Ωmega.log");
+    // ñ is Latin-1 (0xF1), which Windows-1250 reads as ń: it must not get
+    // in as that byte.
+    QTest::newRow("surname with a Latin-1 letter the code page lacks")
+        << Operation([] { CreateLogFile("pena.log", "Jan", QStringLiteral("Peña")); }) << QStringLiteral("ñ");
     QTest::newRow("value text of a record")
         << Operation([] { AppendRecord("stary.log", QStringLiteral("22✓9"), kCzech, kMarch5); })
         << QStringLiteral("22✓9");

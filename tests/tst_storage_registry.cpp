@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <memory>
 
+Q_DECLARE_METATYPE(TDeleteOutcome)
+
 class TestRegistry : public QObject {
     Q_OBJECT
 
@@ -159,7 +161,8 @@ void TestRegistry::visibleNames()
 }
 
 // Sorting by collation keys gives the order that comparing through the
-// collator gives, for names of every kind people type.
+// collator gives, for names of every kind people type, ties and empty names
+// included.
 void TestRegistry::sortOrderOfManyNames()
 {
     QStringList names{"", "a", "A", QStringLiteral("á"), "ch", "h", "c", QStringLiteral("č"), "cz", "10.log",
@@ -337,20 +340,22 @@ void TestRegistry::deleteAndUnregister_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("file"); // what the name reaches, relative to the working folder
-    QTest::addColumn<bool>("fileDeleted");
+    QTest::addColumn<TDeleteOutcome>("outcome");
 
-    QTest::newRow("bare name") << "a.log" << "a.log" << true;
-    QTest::newRow("file already gone") << "gone.log" << "" << true;
-    QTest::newRow("up and out") << "../outside-quoralix-test.log" << "../outside-quoralix-test.log" << false;
-    QTest::newRow("into a folder") << "sub/a.log" << "sub/a.log" << false;
-    QTest::newRow("empty name") << "" << "" << false;
+    QTest::newRow("bare name") << "a.log" << "a.log" << TDeleteOutcome::Trashed;
+    QTest::newRow("file already gone") << "gone.log" << "" << TDeleteOutcome::NotDeleted;
+    QTest::newRow("up and out") << "../outside-quoralix-test.log" << "../outside-quoralix-test.log"
+                                << TDeleteOutcome::Refused;
+    QTest::newRow("into a folder") << "sub/a.log" << "sub/a.log" << TDeleteOutcome::Refused;
+    QTest::newRow("empty name") << "" << "" << TDeleteOutcome::Refused;
 }
 
 void TestRegistry::deleteAndUnregister()
 {
     QFETCH(QString, name);
     QFETCH(QString, file);
-    QFETCH(bool, fileDeleted);
+    QFETCH(TDeleteOutcome, outcome);
+    const bool fileDeleted = outcome != TDeleteOutcome::Refused;
     if (!file.isEmpty()) {
         QDir().mkpath(QFileInfo(file).path());
         QVERIFY(WriteBytes(file, "zaznamy\r\n"));
@@ -358,7 +363,7 @@ void TestRegistry::deleteAndUnregister()
     QVERIFY(WriteBytes(SettingsPath(), "[Soubory]\r\n" + EncodeCp1250(name) + "=X Y\r\nb.log=B\r\n"));
     TSettings settings(SettingsPath());
 
-    QCOMPARE(DeleteAndUnregisterLogFile(settings, name), fileDeleted);
+    QCOMPARE(DeleteAndUnregisterLogFile(settings, name), outcome);
 
     QCOMPARE(settings.LogFileNames(), QStringList{"b.log"});
     if (!file.isEmpty()) {

@@ -56,8 +56,9 @@ void TestSpecialFiles::everyOperationRefuses_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("operation");
 
-    const QStringList kinds{"FIFO", "FIFO open at both ends", "folder", "link to /dev/zero", "link to /dev/null",
-                            "socket"};
+    // The devices are nodes of the test's own (see MakeDeviceNode).
+    const QStringList kinds{"FIFO", "FIFO open at both ends", "folder", "link to a zero device",
+                            "link to a null device", "socket"};
     const QStringList operations{"settings read",   "settings list",   "settings exists", "settings write",
                                  "settings delete", "log exists",      "log create",      "log append",
                                  "log read",        "log read text",   "log delete"};
@@ -74,6 +75,7 @@ void TestSpecialFiles::everyOperationRefuses()
     const QString name = settings ? kIniName : kLogName;
     const QString path = m_dir->filePath(name);
     const QByteArray local = QFile::encodeName(path);
+    const QString device = m_dir->filePath("devices/node");
 
     int bothEnds = -1;
     if (kind.startsWith("FIFO")) {
@@ -86,7 +88,10 @@ void TestSpecialFiles::everyOperationRefuses()
     } else if (kind == "folder") {
         QVERIFY(QDir().mkdir(path));
     } else if (kind.startsWith("link to ")) {
-        QVERIFY(QFile::link(kind.mid(8), path));
+        QVERIFY(QDir().mkdir("devices"));
+        if (!MakeDeviceNode(device, 1, kind.contains("zero") ? 5 : 3))
+            QSKIP("making a device node of the test's own takes root");
+        QVERIFY(QFile::link(device, path));
     } else if (kind == "socket") {
         QVERIFY(MakeSocket(path));
     }
@@ -136,14 +141,17 @@ void TestSpecialFiles::everyOperationRefuses()
     } else if (operation == "log read text") {
         expectInOut([&] { ReadLogText(name); }, false);
     } else if (operation == "log delete") {
-        QVERIFY(DeleteLogFile(name));
+        QCOMPARE(DeleteLogFile(name),
+                 before == S_IFLNK ? TDeleteOutcome::Trashed : TDeleteOutcome::NotDeleted);
     }
 
-    // A link in a log file's place goes with the log file; what it leads to
-    // stays. Nothing else moves, and nothing is left beside it.
+    // A link in a log file's place goes with the log file, into the trash
+    // as a link; what it leads to stays. Nothing else moves, and nothing is
+    // left beside it.
     if (operation == "log delete" && before == S_IFLNK) {
         QCOMPARE(KindAt(path), mode_t(0));
-        QVERIFY(QFileInfo::exists(kind.mid(8)));
+        QCOMPARE(KindAt(m_dir->trashPath() + "/files/" + name), mode_t(S_IFLNK));
+        QCOMPARE(KindAt(device), mode_t(S_IFCHR));
         return;
     }
     QCOMPARE(KindAt(path), before);
@@ -176,7 +184,7 @@ void TestSpecialFiles::linkToFileKeepsWorking()
     QCOMPARE(ReadLogFile(kLogName), (QStringList{"old", "Datum mereni: 5.3.2007 Namerena hodnota BMI: 22,9"}));
     QVERIFY_THROWS_EXCEPTION(ELogFileExists, CreateLogFile(kLogName, "A", "B"));
     QCOMPARE(ReadBytes("data/x.log"), QByteArray("old\r\nDatum mereni: 5.3.2007 Namerena hodnota BMI: 22,9\r\n"));
-    QVERIFY(DeleteLogFile(kLogName));
+    QCOMPARE(DeleteLogFile(kLogName), TDeleteOutcome::Trashed);
     QVERIFY(!QFileInfo(kLogName).isSymLink());
     QCOMPARE(QDir("data").entryList(QDir::Files), (QStringList{"settings.ini", "x.log"}));
     QCOMPARE(m_dir->entries(), (QStringList{kIniName, "data"}));

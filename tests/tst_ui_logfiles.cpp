@@ -9,6 +9,7 @@
 #include "Shape.h"
 #include "Unit1.h"
 #include "FileRegistry.h"
+#include "Settings.h"
 #include "Unit4.h"
 #include "Unit5.h"
 #include "Unit6.h"
@@ -23,14 +24,17 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -65,14 +69,18 @@ private slots:
     void declinedConfirmationDoesNothing();
     void fileManagementFromSaveDialog();
     void viewerFollowsSelectionAndReloads();
-    void viewerWithoutReadableFile();
+    void viewerAfterItsEntryIsDeleted();
     void viewerFailureShownOncePerActivation_data();
     void viewerFailureShownOncePerActivation();
     void viewerTakesNoTyping();
     void deleteEntries();
+    void deletedToTheTrash_data();
+    void deletedToTheTrash();
+    void buttonsOnceAFirstFileIsRegistered_data();
+    void buttonsOnceAFirstFileIsRegistered();
     void sorting();
-    void colourChangeCancelled();
-    void colourChangeStoredAndRestored();
+    void colourChange_data();
+    void colourChange();
     void colourDialogRemembersLastConfirmed();
     void defaultColours();
     void failedColourWriteStillApplies();
@@ -82,6 +90,21 @@ private slots:
     void refusedNames_data();
     void refusedNames();
     void tenCharacterNamesTyped();
+
+public:
+    // A second running copy of the program, as far as the files go: with
+    // QUORALIX_TEST_SECOND_COPY naming a settings file, this program creates
+    // the log file eva.log in its working folder, registers it there and
+    // ends, before any window is made.
+    static void initMain()
+    {
+        if (!qEnvironmentVariableIsSet("QUORALIX_TEST_SECOND_COPY"))
+            return;
+        TSettings settings(qEnvironmentVariable("QUORALIX_TEST_SECOND_COPY"));
+        const TCreateOutcome outcome
+            = CreateAndRegisterLogFile(settings, QStringLiteral("eva.log"), QStringLiteral("Eva"), QStringLiteral("Nová"));
+        std::exit(outcome == TCreateOutcome::Created ? 0 : 1);
+    }
 
 private:
     std::unique_ptr<TTestEnvironment> env;
@@ -276,25 +299,14 @@ void TestLogFileWindows::viewerFollowsSelectionAndReloads()
     QVERIFY(env->TakeMessages().isEmpty());
 }
 
-void TestLogFileWindows::viewerWithoutReadableFile()
+// The viewer stays open while its file's entry is deleted: with nothing
+// selected it shows nothing and says why.
+void TestLogFileWindows::viewerAfterItsEntryIsDeleted()
 {
     env->WriteBytes(env->SettingsPath(), "[Soubory]\r\nsmazany.log=A A\r\n");
+    env->WriteBytes("smazany.log", "a\r\n");
     OpenSettings(&TForm1::Nastavenprogramu1Click, [this] {
-        Prohlizec->EnsureBuilt();
-        Prohlizec->Memo1->setPlainText(QStringLiteral("stale"));
         QTest::mouseClick(Nastaveni->BitBtn1, Qt::LeftButton);
-        QVERIFY(Activate(Prohlizec));
-        QVERIFY(Prohlizec->Memo1->toPlainText().isEmpty());
-        QList<TMessage> messages = env->TakeMessages();
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].kind, TMessageKind::Exception);
-        QVERIFY2(messages[0].text.contains(env->PathOf("smazany.log")), qPrintable(messages[0].text));
-        QVERIFY(messages[0].text.endsWith(QStringLiteral("File not found.")));
-
-        // The viewer stays open while its file's entry is deleted: with
-        // nothing selected it shows nothing and says why.
-        env->WriteBytes("smazany.log", "a\r\n");
-        QVERIFY(Activate(Nastaveni));
         QVERIFY(Activate(Prohlizec));
         QCOMPARE(Prohlizec->Memo1->toPlainText(), QStringLiteral("a"));
         QVERIFY(Activate(Nastaveni));
@@ -303,7 +315,7 @@ void TestLogFileWindows::viewerWithoutReadableFile()
         env->TakeMessages();
         QVERIFY(Activate(Prohlizec));
         QVERIFY(Prohlizec->Memo1->toPlainText().isEmpty());
-        messages = env->TakeMessages();
+        const QList<TMessage> messages = env->TakeMessages();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].kind, TMessageKind::Exception);
         QCOMPARE(messages[0].text, QStringLiteral("List index out of bounds (-1)"));
@@ -410,6 +422,95 @@ void TestLogFileWindows::deleteEntries()
     QCOMPARE(env->TakeMessages().value(0).kind, TMessageKind::Confirmation);
 }
 
+// "Smazat soubor" moves the file to the desktop's trash, from where it can
+// be restored, and says nothing more; only where no trash can take it is it
+// deleted, and a box then says that it is gone for good.
+void TestLogFileWindows::deletedToTheTrash_data()
+{
+    QTest::addColumn<bool>("trashUsable");
+    QTest::newRow("into the trash") << true;
+    QTest::newRow("no trash can take it") << false;
+}
+
+void TestLogFileWindows::deletedToTheTrash()
+{
+    QFETCH(bool, trashUsable);
+    env->WriteBytes(env->SettingsPath(), "[Soubory]\r\nnovak.log=Jan Novak\r\nb.log=B B\r\n");
+    env->WriteBytes("novak.log", kHeader + Record("24,7"));
+    // A data folder below a regular file can hold no trash.
+    env->WriteBytes("soubor", "x");
+    const TEnvironmentVariable data("XDG_DATA_HOME", QFile::encodeName(trashUsable ? QFileInfo(env->TrashPath()).path()
+                                                                                  : env->PathOf("soubor/data")));
+    OpenSettings(&TForm1::Nastavenprogramu1Click, [this] {
+        env->Answer(QMessageBox::Yes);
+        QTest::mouseClick(Nastaveni->BitBtn2, Qt::LeftButton);
+        QCOMPARE(Items(Nastaveni->ListBox1), QStringList{"b.log"});
+    });
+    const QList<TMessage> messages = env->TakeMessages();
+    QCOMPARE(messages.size(), trashUsable ? 1 : 2);
+    QCOMPARE(messages[0].text, QStringLiteral("Skutečně chcete vybranou položku odstranit?"));
+    if (!trashUsable) {
+        QCOMPARE(messages[1].kind, TMessageKind::Information);
+        QCOMPARE(messages[1].text,
+                 QStringLiteral("Soubor novak.log nebylo možné přesunout do koše, byl proto nenávratně smazán."));
+    }
+    QVERIFY(!env->Exists("novak.log"));
+    QCOMPARE(ReadBytes(env->TrashPath() + "/files/novak.log"), trashUsable ? kHeader + Record("24,7") : QByteArray());
+    QCOMPARE(QDir(env->Dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"settings", "soubor"}));
+}
+
+// The view and delete buttons are disabled by an activation that finds the
+// list empty, and only the new-file dialog enables them again: a file that
+// a second running copy registers shows in the list, selected, with both
+// buttons still disabled, until this copy's new-file dialog makes a file.
+void TestLogFileWindows::buttonsOnceAFirstFileIsRegistered_data()
+{
+    QTest::addColumn<bool>("bySecondCopy");
+    QTest::newRow("by the new-file dialog") << false;
+    QTest::newRow("by a second running copy") << true;
+}
+
+void TestLogFileWindows::buttonsOnceAFirstFileIsRegistered()
+{
+    QFETCH(bool, bySecondCopy);
+    const auto buttonsEnabled = [](bool enabled) {
+        return Nastaveni->BitBtn1->isEnabled() == enabled && Nastaveni->BitBtn2->isEnabled() == enabled;
+    };
+    OpenSettings(&TForm1::Nastavenprogramu1Click, [&] {
+        QVERIFY(Items(Nastaveni->ListBox1).isEmpty());
+        QVERIFY(buttonsEnabled(false));
+        if (!bySecondCopy) {
+            CreateFileInSettings(QStringLiteral("eva"));
+            QVERIFY(buttonsEnabled(true));
+        }
+    });
+    if (bySecondCopy) {
+        QProcess copy;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUORALIX_TEST_SECOND_COPY"), env->SettingsPath());
+        copy.setProcessEnvironment(environment);
+        copy.setWorkingDirectory(env->Dir());
+        copy.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(copy.waitForFinished(60000));
+        QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0,
+                 copy.readAllStandardError().constData());
+    }
+    QVERIFY(env->Exists("eva.log"));
+    OpenSettings(&TForm1::Nastavenprogramu1Click, [&] {
+        QCOMPARE(Items(Nastaveni->ListBox1), QStringList{"eva.log"});
+        QCOMPARE(Nastaveni->SelectedFileName(), QStringLiteral("eva.log"));
+        QVERIFY(buttonsEnabled(!bySecondCopy));
+        if (bySecondCopy) {
+            // Esc presses "Smazat soubor" only while it is enabled.
+            QTest::keyClick(Nastaveni, Qt::Key_Escape);
+            QVERIFY(env->TakeMessages().isEmpty());
+            CreateFileInSettings(QStringLiteral("jan"));
+            QVERIFY(buttonsEnabled(true));
+        }
+    });
+    QVERIFY(env->TakeMessages().isEmpty());
+}
+
 void TestLogFileWindows::sorting()
 {
     const QByteArray registry = Cp1250("[Soubory]\r\nzeta.log=Z\r\nchata.log=C\r\nAlfa.log=A\r\nhora.log=H\r\n");
@@ -437,47 +538,52 @@ void TestLogFileWindows::sorting()
     QVERIFY(env->ReadBytes(env->SettingsPath()).endsWith("Abecedni razeni=0\r\n"));
 }
 
-// Long lists are sorted through collation keys; the order must be the one
-// the name comparison gives, ties and empty names included.
-void TestLogFileWindows::colourChangeCancelled()
+// "Změnit" and the colour dialog confirmed, then "OK" or "Storno": "OK"
+// stores the colours and applies them, also to the next start; "Storno"
+// leaves the main window, the settings file and the next showing's swatches
+// as they were.
+void TestLogFileWindows::colourChange_data()
 {
-    OpenSettings(&TForm1::Button3Click, [] {
-        auto chosen = WhenModal(QStringLiteral("ColorDialog1"), [](QWidget*) {
-            Nastaveni->ColorDialog1->setCurrentColor(QColor(255, 0, 0));
-            Nastaveni->ColorDialog1->accept();
-        });
-        QTest::mouseClick(Nastaveni->Button1, Qt::LeftButton);
-        QVERIFY(*chosen);
-        QCOMPARE(Nastaveni->Shape1->Brush(), TColor(0x0000FF));
-        QTest::mouseClick(Nastaveni->Button4, Qt::LeftButton); // "Storno"
-    });
-    QCOMPARE(Form1->Color(), clMainDefault);
-    QCOMPARE(Nastaveni->Shape1->Brush(), clMainDefault);
-    QVERIFY(!env->ReadBytes(env->SettingsPath()).contains("barva"));
+    QTest::addColumn<bool>("secondary"); // "Změnit" of the table's colour, else of the main window's
+    QTest::addColumn<bool>("ok");        // closed by "OK", else by "Storno"
+    QTest::addColumn<QByteArray>("settings");
+
+    const QByteArray sorting("[Nastaveni programu]\r\nAbecedni razeni=0\r\n");
+    QTest::newRow("main window's colour, Storno") << false << false << sorting;
+    QTest::newRow("table's colour, OK")
+        << true << true << "[Hlavni formular]\r\nPrimarni barva=12639424\r\nSekundarni barva=16711680\r\n" + sorting;
 }
 
-void TestLogFileWindows::colourChangeStoredAndRestored()
+void TestLogFileWindows::colourChange()
 {
-    OpenSettings(&TForm1::Button3Click, [] {
+    QFETCH(bool, secondary);
+    QFETCH(bool, ok);
+    QFETCH(QByteArray, settings);
+    OpenSettings(&TForm1::Button3Click, [&] {
         auto chosen = WhenModal(QStringLiteral("ColorDialog1"), [](QWidget*) {
             Nastaveni->ColorDialog1->setCurrentColor(QColor(0, 0, 255));
             Nastaveni->ColorDialog1->accept();
         });
-        QTest::mouseClick(Nastaveni->Button2, Qt::LeftButton);
+        QTest::mouseClick(secondary ? Nastaveni->Button2 : Nastaveni->Button1, Qt::LeftButton);
         QVERIFY(*chosen);
-        QTest::mouseClick(Nastaveni->Button3, Qt::LeftButton); // "OK"
+        QCOMPARE((secondary ? Nastaveni->Shape2 : Nastaveni->Shape1)->Brush(), TColor(0xFF0000));
+        QTest::mouseClick(ok ? Nastaveni->Button3 : Nastaveni->Button4, Qt::LeftButton);
     });
-    QCOMPARE(Form1->GroupBoxColor(), TColor(0xFF0000));
-    QCOMPARE(Form1->Color(), clMainDefault);
-    QCOMPARE(env->ReadBytes(env->SettingsPath()),
-             QByteArray("[Hlavni formular]\r\nPrimarni barva=12639424\r\nSekundarni barva=16711680\r\n"
-                        "[Nastaveni programu]\r\nAbecedni razeni=0\r\n"));
+    const TColor main = ok && !secondary ? TColor(0xFF0000) : clMainDefault;
+    const TColor table = ok && secondary ? TColor(0xFF0000) : clTableDefault;
+    QCOMPARE(Form1->Color(), main);
+    QCOMPARE(Form1->GroupBoxColor(), table);
+    QCOMPARE(Nastaveni->Shape1->Brush(), main);
+    QCOMPARE(Nastaveni->Shape2->Brush(), table);
+    QCOMPARE(env->ReadBytes(env->SettingsPath()), settings);
 
     env->DestroyWindows();
     env->CreateWindows();
-    QCOMPARE(Form1->GroupBoxColor(), TColor(0xFF0000));
+    QCOMPARE(Form1->Color(), main);
+    QCOMPARE(Form1->GroupBoxColor(), table);
     Nastaveni->EnsureBuilt(); // the swatches as the program started
-    QCOMPARE(Nastaveni->Shape2->Brush(), TColor(0xFF0000));
+    QCOMPARE(Nastaveni->Shape1->Brush(), main);
+    QCOMPARE(Nastaveni->Shape2->Brush(), table);
 }
 
 void TestLogFileWindows::colourDialogRemembersLastConfirmed()
@@ -627,6 +733,13 @@ void TestLogFileWindows::refusedNames_data()
     QTest::newRow("person not Windows-1250")
         << "eleni" << QStringLiteral("Ελένη")
         << QStringLiteral("Jméno a příjmení obsahuje znaky, které nelze uložit v kódování Windows-1250.");
+    // ñ is Latin-1, which the code page lacks (its byte 0xF1 is ń).
+    QTest::newRow("first name with a Latin-1 letter the code page lacks")
+        << "pena" << QStringLiteral("Peña")
+        << QStringLiteral("Jméno a příjmení obsahuje znaky, které nelze uložit v kódování Windows-1250.");
+    QTest::newRow("file name with a Latin-1 letter the code page lacks")
+        << QStringLiteral("peña") << "Jan"
+        << QStringLiteral("Název souboru obsahuje znaky, které nelze uložit v kódování Windows-1250.");
     QTest::newRow("ten Czech letters") << QStringLiteral("Žluťoučký1") << QStringLiteral("Příliš") << QString();
 }
 

@@ -7,6 +7,7 @@
 #include "Unit4.h"
 #include "Unit7.h"
 
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -25,7 +26,8 @@ private slots:
     void changedFileIsShown_data();
     void changedFileIsShown();
     void unchangedFileKeepsTheBoxAsLeft();
-    void fileGoneWhileShown();
+    void unreadableFile_data();
+    void unreadableFile();
 
 private:
     // Registers `bytes` as the one log file, opens the viewer on it from the
@@ -159,21 +161,50 @@ void TestViewer::unchangedFileKeepsTheBoxAsLeft()
     QVERIFY(env->TakeMessages().isEmpty());
 }
 
-void TestViewer::fileGoneWhileShown()
+// A file the viewer cannot read: missing when the viewer is opened on it,
+// a folder in its place, or deleted while the viewer shows it. The box is
+// left empty and the default exception box names the file and the reason;
+// once the file is there, coming back shows it.
+void TestViewer::unreadableFile_data()
 {
-    View(Lines(5, "24,7"));
-    QVERIFY(QFile::remove(env->PathOf("novak.log")));
-    QVERIFY(ComeBack());
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing" << "File not found";
+    QTest::newRow("folder in its place") << "folder" << "File access denied";
+    QTest::newRow("deleted while shown") << "deleted" << "File not found";
+}
+
+void TestViewer::unreadableFile()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(QString, reason);
+    const QByteArray bytes = Lines(5, "24,7");
+    if (obstacle == "deleted") {
+        View(bytes);
+        QVERIFY(QFile::remove(env->PathOf("novak.log")));
+        QVERIFY(ComeBack());
+    } else {
+        env->WriteBytes(env->SettingsPath(), "[Soubory]\r\nnovak.log=Jan Novak\r\n");
+        if (obstacle == "folder")
+            QVERIFY(QDir(env->Dir()).mkdir("novak.log"));
+        OpenSettings(&TForm1::Nastavenprogramu1Click, [] {
+            Prohlizec->EnsureBuilt();
+            Prohlizec->Memo1->setPlainText(QStringLiteral("stale"));
+            QTest::mouseClick(Nastaveni->BitBtn1, Qt::LeftButton);
+            QVERIFY(Activate(Prohlizec));
+        });
+    }
     QVERIFY(Prohlizec->Memo1->toPlainText().isEmpty());
     const QList<TMessage> messages = env->TakeMessages();
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages[0].text.contains(env->PathOf("novak.log")), qPrintable(messages[0].text));
-    QVERIFY(messages[0].text.endsWith(QStringLiteral("File not found.")));
+    QCOMPARE(messages[0].kind, TMessageKind::Exception);
+    QCOMPARE(messages[0].text, QStringLiteral("Cannot open file \"%1\". %2.").arg(env->PathOf("novak.log"), reason));
 
-    // Back again, it shows the file once it is there.
-    env->WriteBytes("novak.log", Lines(5, "24,7"));
+    if (obstacle == "folder")
+        QVERIFY(QDir(env->Dir()).rmdir("novak.log"));
+    env->WriteBytes("novak.log", bytes);
     QVERIFY(ComeBack());
-    QCOMPARE(Prohlizec->Memo1->toPlainText(), Text(Lines(5, "24,7")));
+    QCOMPARE(Prohlizec->Memo1->toPlainText(), Text(bytes));
 }
 
 QTEST_MAIN(TestViewer)

@@ -289,7 +289,7 @@ void TNastaveni::BitBtn2Click()
     if (!name)
         return;
     TSettings settings;
-    const bool fileDeleted = DeleteAndUnregisterLogFile(settings, *name);
+    const TDeleteOutcome outcome = DeleteAndUnregisterLogFile(settings, *name);
     LoadFileList();
     if (ListBox1->count() == 0) {
         BitBtn1->setEnabled(false);
@@ -297,7 +297,12 @@ void TNastaveni::BitBtn2Click()
     } else {
         ListBox1->setCurrentRow(0);
     }
-    if (!fileDeleted)
+    // The file went to the trash, as a file manager's deletion does, unless
+    // no trash could take it: then the user must learn that it is gone.
+    if (outcome == TDeleteOutcome::Deleted)
+        ShowInformationBox(QStringLiteral("Soubor %1 nebylo možné přesunout do koše, byl proto nenávratně smazán.")
+                               .arg(*name));
+    if (outcome == TDeleteOutcome::Refused)
         ShowErrorBox(QStringLiteral("Položka „%1“ byla odebrána ze seznamu, žádný soubor však smazán nebyl: "
                                     "nejde o název souboru v pracovní složce. %2")
                          .arg(VisibleFileName(*name), LogFileNameRefusal(*name)));
