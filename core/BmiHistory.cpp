@@ -86,9 +86,31 @@ std::optional<TTrend> FitTrend(const std::vector<const THistoryPoint*>& recent)
 
 } // namespace
 
+namespace {
+
+std::optional<TPace> RecentPace(const std::vector<TDayValue>& dailyMeans, TDay today)
+{
+    std::vector<TDayValue> recent;
+    for (const TDayValue& day : dailyMeans) {
+        const auto age = (today - day.date).count();
+        if (age >= 0 && age < kPaceDays)
+            recent.push_back(day);
+    }
+    if (static_cast<int>(recent.size()) < kPaceMinimumDays
+        || (recent.back().date - recent.front().date).count() < kPaceMinimumSpanDays)
+        return std::nullopt;
+    const std::optional<TRobustSlope> slope = TheilSenSlope(recent);
+    if (!slope)
+        return std::nullopt;
+    return TPace{recent.front().date, recent.back().date, static_cast<int>(recent.size()), *slope};
+}
+
+} // namespace
+
 TBmiHistory BuildHistory(const std::vector<TMeasurement>& measurements, TDay today)
 {
     TBmiHistory history;
+    history.today = today;
     history.points.reserve(measurements.size());
     for (std::size_t i = 0; i < measurements.size(); ++i)
         history.points.push_back(
@@ -97,7 +119,12 @@ TBmiHistory BuildHistory(const std::vector<TMeasurement>& measurements, TDay tod
                      [](const THistoryPoint& a, const THistoryPoint& b) { return a.date < b.date; });
 
     std::vector<const THistoryPoint*> recent;
+    std::vector<TDayValue> plausible;
+    plausible.reserve(history.points.size());
     for (const THistoryPoint& point : history.points) {
+        if (!IsPlausibleBmi(point.value))
+            continue;
+        plausible.push_back({point.date, point.value});
         const auto age = (today - point.date).count();
         if (age >= 0 && age < kTrendDays)
             recent.push_back(&point);
@@ -107,7 +134,52 @@ TBmiHistory BuildHistory(const std::vector<TMeasurement>& measurements, TDay tod
         history.recentSpanDays = static_cast<int>((recent.back()->date - recent.front()->date).count());
     if (history.recentRecords >= kTrendMinimumRecords && history.recentSpanDays >= kTrendMinimumSpanDays)
         history.trend = FitTrend(recent);
+
+    const std::vector<TDayValue> dailyMeans = DailyMeans(plausible);
+    history.smoothed = SmoothedTrend(dailyMeans);
+    history.pace = RecentPace(dailyMeans, today);
     return history;
+}
+
+int OutOfRangeCount(const TBmiHistory& history)
+{
+    return static_cast<int>(std::count_if(history.points.begin(), history.points.end(),
+                                          [](const THistoryPoint& point) { return !IsPlausibleBmi(point.value); }));
+}
+
+const THistoryPoint* LastPlausiblePoint(const TBmiHistory& history)
+{
+    for (auto point = history.points.rbegin(); point != history.points.rend(); ++point)
+        if (IsPlausibleBmi(point->value))
+            return &*point;
+    return nullptr;
+}
+
+std::vector<TMonthStatistics> MonthlyStatistics(const TBmiHistory& history)
+{
+    using namespace std::chrono;
+    std::vector<TMonthStatistics> months;
+    long double sum = 0;
+    for (const THistoryPoint& point : history.points) {
+        if (!IsPlausibleBmi(point.value))
+            continue;
+        const year_month_day date{point.date};
+        const year_month month = date.year() / date.month();
+        if (months.empty() || months.back().month != month) {
+            if (!months.empty())
+                months.back().mean = static_cast<double>(sum / months.back().count);
+            months.push_back({month, 0, point.value, 0, point.value});
+            sum = 0;
+        }
+        TMonthStatistics& current = months.back();
+        ++current.count;
+        current.minimum = std::min(current.minimum, point.value);
+        current.maximum = std::max(current.maximum, point.value);
+        sum += point.value;
+    }
+    if (!months.empty())
+        months.back().mean = static_cast<double>(sum / months.back().count);
+    return months;
 }
 
 std::optional<TDay> PeriodStart(THistoryPeriod period, TDay today)
@@ -142,5 +214,9 @@ TBmiHistory HistorySince(const TBmiHistory& history, std::optional<TDay> from)
     for (const THistoryPoint& point : history.points)
         if (point.date >= *from)
             since.points.push_back(point);
+    since.smoothed.clear();
+    for (const TSmoothedPoint& point : history.smoothed)
+        if (point.date >= *from)
+            since.smoothed.push_back(point);
     return since;
 }

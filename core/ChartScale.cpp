@@ -1,5 +1,7 @@
 #include "ChartScale.h"
 
+#include "Goal.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -97,7 +99,7 @@ double TLinearScale::Map(long double x) const
     return static_cast<double>(std::clamp(pixel, -kCoordinateLimit, kCoordinateLimit));
 }
 
-TChartRanges HistoryRanges(const TBmiHistory& history)
+TChartRanges HistoryRanges(const TBmiHistory& history, std::optional<double> goal)
 {
     TChartRanges ranges;
     if (history.points.empty())
@@ -114,18 +116,21 @@ TChartRanges HistoryRanges(const TBmiHistory& history)
     ranges.dayFrom = first - dayPad;
     ranges.dayTo = last + dayPad;
 
-    long double low = history.points.front().value;
-    long double high = low;
-    for (const THistoryPoint& point : history.points) {
-        low = std::min<long double>(low, point.value);
-        high = std::max<long double>(high, point.value);
+    std::vector<long double> values;
+    for (const THistoryPoint& point : history.points)
+        if (IsPlausibleBmi(point.value))
+            values.push_back(point.value);
+    if (history.trend && !values.empty()) {
+        for (const TDay end : {history.trend->from, history.trend->to})
+            values.push_back(history.trend->ValueAt(end));
     }
-    if (history.trend) {
-        for (const TDay end : {history.trend->from, history.trend->to}) {
-            low = std::min<long double>(low, history.trend->ValueAt(end));
-            high = std::max<long double>(high, history.trend->ValueAt(end));
-        }
-    }
+    if (goal && std::isfinite(*goal))
+        values.push_back(*goal);
+    // Nothing to draw: the scale still has to stand somewhere.
+    if (values.empty())
+        values.push_back((NormalBandSpan().lowest + NormalBandSpan().highest) / 2);
+    long double low = *std::min_element(values.begin(), values.end());
+    long double high = *std::max_element(values.begin(), values.end());
     const long double valuePad = (high - low) * 0.08L;
     low -= valuePad;
     high += valuePad;

@@ -4,6 +4,7 @@
 #include "FormatSettings.h"
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 // Where a BMI history goes on a chart, apart from any painting: the ranges
@@ -26,16 +27,17 @@ struct TLinearScale {
 
 // The spans a history's chart covers: its records' days with a little room
 // at either end (a fortnight at least, so one record sits in the middle of
-// one), and their values and the trend's ends with room above and below
-// (four BMI units at least, so that small changes do not fill the height
-// as if they were large). Days count from 1970-01-01.
+// one), and their plausible values, the trend's ends and the goal with room
+// above and below (four BMI units at least, so that small changes do not
+// fill the height as if they were large). A value no person has is not
+// drawn, so it stretches nothing. Days count from 1970-01-01.
 struct TChartRanges {
     long double dayFrom = 0;
     long double dayTo = 1;
     long double valueFrom = 0;
     long double valueTo = 1;
 };
-TChartRanges HistoryRanges(const TBmiHistory& history);
+TChartRanges HistoryRanges(const TBmiHistory& history, std::optional<double> goal = std::nullopt);
 
 // 1, 2 or 5 times a power of ten: the least not below `raw`.
 long double NiceStep(long double raw);

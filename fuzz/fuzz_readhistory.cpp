@@ -8,13 +8,15 @@
 // into the next number.
 //
 // The rest of the bytes are a log file. Whatever it holds, the history read
-// from it has valid dates and finite values in date order, a finite trend if
-// any, and chart ranges and band stripes that are finite and cover the
-// values.
+// from it has valid dates and finite values in date order, a finite trend,
+// smoothed trend and pace if any, and chart ranges and band stripes that are
+// finite and cover the plausible values (and only plausible ones: a value
+// no person has stretches nothing).
 
 #include "BmiHistory.h"
 #include "ChartScale.h"
 #include "FuzzCheck.h"
+#include "Goal.h"
 #include "LogFormat.h"
 #include "QtDate.h"
 
@@ -103,12 +105,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (history.trend)
         FUZZ_CHECK(std::isfinite(history.trend->slopePerDay) && std::isfinite(history.trend->valueAtFrom),
                    "trend not finite");
+    for (const TSmoothedPoint& point : history.smoothed)
+        FUZZ_CHECK(IsPlausibleBmi(point.value), "smoothed value %g outside the values", point.value);
+    if (history.pace) {
+        const TRobustSlope& slope = history.pace->slope;
+        FUZZ_CHECK(slope.lowerPerDay <= slope.perDay && slope.perDay <= slope.upperPerDay,
+                   "slope %g outside its interval [%g, %g]", slope.perDay, slope.lowerPerDay, slope.upperPerDay);
+        FUZZ_CHECK(std::isfinite(slope.levelAtLast), "pace level not finite");
+    }
+    const TForecast forecast = ForecastGoal(history, 24.9);
+    if (forecast.outcome == TForecastOutcome::Range)
+        FUZZ_CHECK(forecast.earliest >= history.today && (!forecast.latest || *forecast.latest >= forecast.earliest),
+                   "forecast dates out of order");
     if (!history.points.empty()) {
         const TChartRanges ranges = HistoryRanges(history);
         FUZZ_CHECK(ranges.dayFrom < ranges.dayTo && ranges.valueFrom < ranges.valueTo, "empty chart range");
+        FUZZ_CHECK(ranges.valueFrom >= -20 && ranges.valueTo <= 2 * kHighestPlausibleBmi, "range [%Lg, %Lg] stretched",
+                   ranges.valueFrom, ranges.valueTo);
         for (const THistoryPoint& point : history.points)
-            FUZZ_CHECK(ranges.valueFrom <= point.value && point.value <= ranges.valueTo, "value %g off the chart",
-                       point.value);
+            FUZZ_CHECK(!IsPlausibleBmi(point.value) || (ranges.valueFrom <= point.value && point.value <= ranges.valueTo),
+                       "value %g off the chart", point.value);
         const std::vector<TBandStripe> stripes
             = BandStripes(static_cast<double>(std::max<long double>(ranges.valueFrom, -1.7e308)),
                           static_cast<double>(std::min<long double>(ranges.valueTo, 1.7e308)));

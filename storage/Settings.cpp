@@ -2,6 +2,11 @@
 
 #include "SettingsPath.h"
 
+#include <QRegularExpression>
+
+#include <cmath>
+#include <cstdlib>
+
 namespace {
 
 QString Text(const char* latin1) { return QString::fromLatin1(latin1); }
@@ -47,4 +52,47 @@ void TSettings::RegisterLogFile(const QString& fileName, const QString& firstNam
     m_ini.WriteString(Text(kRegistrySection), fileName, firstName + QLatin1Char(' ') + surname);
 }
 
-void TSettings::UnregisterLogFile(const QString& fileName) { m_ini.DeleteKey(Text(kRegistrySection), fileName); }
+void TSettings::UnregisterLogFile(const QString& fileName)
+{
+    m_ini.DeleteKey(Text(kRegistrySection), fileName);
+    m_ini.DeleteKey(Text(kGoalSection), fileName);
+}
+
+QString GoalSettingText(double goal)
+{
+    const long long tenths = std::llround(goal * 10);
+    const QString digits
+        = QString::number(std::llabs(tenths) / 10) + QLatin1Char('.') + QString::number(std::llabs(tenths) % 10);
+    return tenths < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+std::optional<double> ParseGoalSetting(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*(-?)(\\d{1,6})(?:[.,](\\d))?\\s*$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    // Whole tenths divided once: exactly the double the decimal text names.
+    const int tenths = match.captured(2).toInt() * 10 + (match.capturedLength(3) > 0 ? match.captured(3).toInt() : 0);
+    return (match.capturedLength(1) > 0 ? -tenths : tenths) / 10.0;
+}
+
+TStoredGoal TSettings::Goal(const QString& fileName) const
+{
+    // A key that is missing reads as the default, which no goal text is.
+    const QString missing = QStringLiteral("?");
+    const QString text = m_ini.ReadString(Text(kGoalSection), fileName, missing);
+    if (text == missing)
+        return {};
+    if (text.trimmed().isEmpty())
+        return {true, std::nullopt};
+    const std::optional<double> goal = ParseGoalSetting(text);
+    if (!goal)
+        return {};
+    return {true, goal};
+}
+
+void TSettings::SetGoal(const QString& fileName, std::optional<double> goal)
+{
+    m_ini.WriteString(Text(kGoalSection), fileName, goal ? GoalSettingText(*goal) : QString());
+}

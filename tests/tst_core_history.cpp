@@ -200,7 +200,9 @@ void TestHistory::trendNeedsFiveRecordsOverTwoWeeks()
     QCOMPARE(history.recentSpanDays, recentSpanDays);
 }
 
-// Values that a hand-edited file can hold, at both ends of a double.
+// Values that a hand-edited file can hold, at both ends of a double: points
+// all the same, but no person has them, so they count towards no trend and
+// stretch no axis.
 void TestHistory::valuesFarOffTheScale()
 {
     const double values[] = {1e308, -1.7e308, 1e308, -1e308, 22};
@@ -210,11 +212,12 @@ void TestHistory::valuesFarOffTheScale()
     const TBmiHistory history = BuildHistory(measurements, kToday);
     QCOMPARE(Values(history), (QList<double>{22, -1e308, 1e308, -1.7e308, 1e308}));
     QCOMPARE(int(history.points[1].category), int(bcSevere));
-    // The fit overflows: no trend rather than an infinite one.
-    QVERIFY(!history.trend || (std::isfinite(history.trend->slopePerDay) && std::isfinite(history.trend->valueAtFrom)));
+    QCOMPARE(history.recentRecords, 1);
+    QVERIFY(!history.trend);
     QVERIFY(!BandStripes(-1.7e308, 1e308).empty());
     const TChartRanges ranges = HistoryRanges(history);
-    QVERIFY(ranges.valueFrom <= -1.7e308 && ranges.valueTo >= 1e308);
+    QCOMPARE(static_cast<double>(ranges.valueFrom), 20.0);
+    QCOMPARE(static_cast<double>(ranges.valueTo), 24.0);
 }
 
 void TestHistory::periodStart_data()

@@ -62,6 +62,8 @@ private slots:
     void failuresSayWhy_data();
     void failuresSayWhy();
     void folderThatTakesNoNewFiles();
+    void failingCallsLeaveTheOldFile_data();
+    void failingCallsLeaveTheOldFile();
     void errnoInWords_data();
     void errnoInWords();
 
@@ -144,12 +146,16 @@ void TestExportFile::linksLeadToTheFileTheyName()
     QCOMPARE(failure.reason, QStringLiteral("je to odkaz na data/chybi.pdf, který neexistuje"));
     QVERIFY(!QFileInfo::exists("data/chybi.pdf"));
 
+    // Given the link itself, the write goes where the link leads, as the
+    // question before an export says; a link leading nowhere is refused.
     QVERIFY(WriteBytes("data/jina.pdf", "other"));
     QVERIFY(QFile::link("data/jina.pdf", "jina.pdf"));
     WriteExportFile(m_dir->filePath("jina.pdf"), kPdf);
-    QCOMPARE(KindAt("jina.pdf"), mode_t(S_IFREG));
-    QCOMPARE(ReadBytes("jina.pdf"), kPdf);
-    QCOMPARE(ReadBytes("data/jina.pdf"), QByteArray("other"));
+    QCOMPARE(KindAt("jina.pdf"), mode_t(S_IFLNK));
+    QCOMPARE(ReadBytes("data/jina.pdf"), kPdf);
+    QCOMPARE(FailureOf([&] { WriteExportFile(m_dir->filePath("nikam.pdf"), kPdf); }).reason,
+             QStringLiteral("je to odkaz na data/chybi.pdf, který neexistuje"));
+    QVERIFY(!QFileInfo::exists("data/chybi.pdf"));
 }
 
 // A target that is no regular file is refused at once by both calls, and
@@ -237,6 +243,38 @@ void TestExportFile::failuresSayWhy()
     const TFailure failure = FailureOf([&] { WriteExportFile(path, kPdf); });
     limit.reset();
     QCOMPARE(failure.reason, reason.replace(QStringLiteral("%1"), m_dir->path()));
+    QCOMPARE(failure.error, error);
+    QCOMPARE(ReadBytes("zprava.pdf"), QByteArray("old"));
+    QCOMPARE(m_dir->entries(), entries);
+}
+
+// What no folder of a test can do on its own (a full disk, a disk that
+// cannot sync, a rename refused): the file calls made to fail.
+void TestExportFile::failingCallsLeaveTheOldFile_data()
+{
+    QTest::addColumn<int>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("disk full while writing") << int(TFileFault::Write) << ENOSPC << "na disku není dost místa";
+    QTest::newRow("sync fails") << int(TFileFault::Fsync) << EIO << "zařízení ohlásilo chybu čtení nebo zápisu";
+    QTest::newRow("read-only file system at the rename") << int(TFileFault::Rename) << EROFS
+                                                         << "systém souborů je jen pro čtení";
+}
+
+void TestExportFile::failingCallsLeaveTheOldFile()
+{
+    QFETCH(int, call);
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    QVERIFY(WriteBytes("zprava.pdf", "old"));
+    const QStringList entries = m_dir->entries();
+    TFailure failure;
+    {
+        const TFileFault fault(TFileFault::Call(call), error);
+        failure = FailureOf([&] { WriteExportFile(m_dir->filePath("zprava.pdf"), kPdf); });
+        QVERIFY(TFileFault::failed() > 0);
+    }
+    QCOMPARE(failure.reason, reason);
     QCOMPARE(failure.error, error);
     QCOMPARE(ReadBytes("zprava.pdf"), QByteArray("old"));
     QCOMPARE(m_dir->entries(), entries);

@@ -210,6 +210,9 @@ void TestLogFile::recordInTheCodePage_data()
     QTest::newRow("Czech letters in the date are kept")
         << QStringLiteral("%-d. %-m. %Y (čtvrtletí)") << "," << "22,9" << QStringLiteral("5. 3. 2007 (čtvrtletí)")
         << QByteArray("5. 3. 2007 (\xe8tvrtlet\xed) Namerena hodnota BMI: 22,9");
+    QTest::newRow("Latin-1 letter the code page lacks in the date")
+        << QStringLiteral("%-d.%-m.%Y (año)") << "," << "22,9" << "5.3.2007"
+        << QByteArray("5.3.2007 Namerena hodnota BMI: 22,9");
     QTest::newRow("full stop") << czech << "." << "22.9" << "5.3.2007"
                                << QByteArray("5.3.2007 Namerena hodnota BMI: 22.9");
     QTest::newRow("Arabic separator") << czech << QStringLiteral("\u066B") << QStringLiteral("22\u066B9")
@@ -222,9 +225,6 @@ void TestLogFile::recordInTheCodePage_data()
     QTest::newRow("middle dot, which the code page holds")
         << czech << QStringLiteral("\u00B7") << QStringLiteral("22\u00B79") << "5.3.2007"
         << QByteArray("5.3.2007 Namerena hodnota BMI: 22\xb7" "9");
-    QTest::newRow("Latin-1 letter the code page lacks")
-        << QStringLiteral("%-d.%-m.%Y (año)") << "," << "22,9" << "5.3.2007"
-        << QByteArray("5.3.2007 Namerena hodnota BMI: 22,9");
 }
 
 void TestLogFile::recordInTheCodePage()

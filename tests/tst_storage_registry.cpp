@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,6 +41,9 @@ private slots:
     void settingsReadDefaultsAndStoredValues();
     void settingsWrites();
     void registryInFileOrder();
+    void goalsRead_data();
+    void goalsRead();
+    void goalsWrittenReadBackExactly();
 
     void createAndRegister_data();
     void createAndRegister();
@@ -264,6 +269,60 @@ void TestRegistry::registryInFileOrder()
     QVERIFY(settings.LogFileNames().isEmpty());
     QVERIFY(!settings.HasLogFiles());
     QCOMPARE(ReadBytes(SettingsPath()), QByteArray("[Soubory]\r\n"));
+}
+
+// A goal per log file, in its own section: missing or unreadable means none
+// was chosen; empty means "no goal" was.
+void TestRegistry::goalsRead_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<double>("goal"); // 0: none
+
+    QTest::newRow("no section") << QByteArray("[Soubory]\r\nnovak.log=Jan\r\n") << false << 0.0;
+    QTest::newRow("as written") << QByteArray("[Cile]\r\nnovak.log=24.9\r\n") << true << 24.9;
+    QTest::newRow("by hand: comma, blanks, other case")
+        << QByteArray("[Cile]\r\nNOVAK.LOG=  24,9 \r\n") << true << 24.9;
+    QTest::newRow("whole number") << QByteArray("[Cile]\r\nnovak.log=25\r\n") << true << 25.0;
+    QTest::newRow("no goal chosen") << QByteArray("[Cile]\r\nnovak.log=\r\n") << true << 0.0;
+    QTest::newRow("unreadable") << QByteArray("[Cile]\r\nnovak.log=24.95\r\n") << false << 0.0;
+    QTest::newRow("another file's") << QByteArray("[Cile]\r\ndvorak.log=30.0\r\n") << false << 0.0;
+}
+
+void TestRegistry::goalsRead()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, stored);
+    QFETCH(double, goal);
+    QVERIFY(WriteBytes(SettingsPath(), file));
+    const TStoredGoal read = TSettings(SettingsPath()).Goal(QStringLiteral("novak.log"));
+    QCOMPARE(read.stored, stored);
+    QCOMPARE(read.goal.value_or(0), goal);
+}
+
+// Every goal a person can choose comes back as the same double, whatever
+// the locale; unregistering a file takes its goal along, and only its.
+void TestRegistry::goalsWrittenReadBackExactly()
+{
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    for (int tenths = 100; tenths <= 600; ++tenths) {
+        const std::optional<double> read = ParseGoalSetting(GoalSettingText(tenths / 10.0));
+        QVERIFY2(read && *read == tenths / 10.0, qPrintable(GoalSettingText(tenths / 10.0)));
+    }
+    TSettings settings(SettingsPath());
+    settings.SetGoal(QStringLiteral("novak.log"), 19.5);
+    QCOMPARE(settings.Goal(QStringLiteral("novak.log")).goal, std::optional<double>(19.5));
+    settings.SetGoal(QStringLiteral("novak.log"), 24.94);
+    settings.SetGoal(QStringLiteral("dvorak.log"), std::nullopt);
+    settings.RegisterLogFile(QStringLiteral("novak.log"), QStringLiteral("Jan"), QStringLiteral("Novák"));
+    QCOMPARE(ReadBytes(SettingsPath()),
+             Cp1250("[Cile]\r\nnovak.log=24.9\r\ndvorak.log=\r\n[Soubory]\r\nnovak.log=Jan Novák\r\n"));
+
+    QVERIFY(DeleteAndUnregisterLogFile(settings, QStringLiteral("NOVAK.log")));
+    QCOMPARE(ReadBytes(SettingsPath()), Cp1250("[Cile]\r\ndvorak.log=\r\n[Soubory]\r\n"));
+    QVERIFY(!settings.Goal(QStringLiteral("novak.log")).stored);
+    QVERIFY(settings.Goal(QStringLiteral("dvorak.log")).stored);
 }
 
 // Creating a log file: either the file with its header and the entry both

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "HistoryChart.h"
+#include "HistoryDocument.h"
 #include "HistoryText.h"
 #include "LogFile.h"
 #include "QtDate.h"
@@ -11,6 +12,7 @@
 #include "Unit8.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -29,6 +31,7 @@
 #include <QAbstractButton>
 
 #include <algorithm>
+#include <climits>
 #include <sys/stat.h>
 
 namespace {
@@ -56,6 +59,23 @@ QByteArray YearOfRecords(QList<QDate>* dates = nullptr, QStringList* values = nu
     for (int week = 52; week >= 0; --week) {
         const QDate date = today.addDays(-7 * week);
         const QString value = QString::number(22.7 + week * 0.1 + (week % 3) * 0.2, 'f', 1).replace('.', ',');
+        bytes += Record(date, value);
+        if (dates)
+            *dates << date;
+        if (values)
+            *values << value;
+    }
+    return bytes;
+}
+
+// Sixty records of 26,x from 459 to 400 days back: with a year of weekly
+// ones, more than a report lists one by one.
+QByteArray OlderRecords(QList<QDate>* dates = nullptr, QStringList* values = nullptr)
+{
+    QByteArray bytes;
+    for (int i = 59; i >= 0; --i) {
+        const QDate date = QDate::currentDate().addDays(-400 - i);
+        const QString value = QStringLiteral("26,%1").arg(i % 10);
         bytes += Record(date, value);
         if (dates)
             *dates << date;
@@ -105,8 +125,52 @@ QStringList ActionTexts(const QMenu* menu)
 
 QStringList Summary()
 {
-    return {Vyvoj->Label3->text(), Vyvoj->Label4->text(), Vyvoj->Label5->text(), Vyvoj->Label6->text(),
-            Vyvoj->Label7->text()};
+    return {Vyvoj->Label3->text(), Vyvoj->Label4->text(), Vyvoj->Label5->text(), Vyvoj->Label10->text(),
+            Vyvoj->Label6->text(), Vyvoj->Label7->text()};
+}
+
+// Every record row of a report's text: date, value with one decimal, band.
+QSet<QString> RecordRows(const QString& text)
+{
+    static const QRegularExpression row(QStringLiteral(
+        "(\\d{1,2}\\.\\d{1,2}\\.\\d{4})\\s+(\\d+,\\d)\\s+(Podváha|Správná hmotnost|Nadváha|Obezita|Silná obezita)"));
+    QSet<QString> rows;
+    for (auto match = row.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        rows << found.captured(1) + QLatin1Char(' ') + found.captured(2) + QLatin1Char(' ') + found.captured(3);
+    }
+    return rows;
+}
+
+int PageCount(const QString& pdf)
+{
+    const QString info = Poppler("pdfinfo", {pdf});
+    return QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
+}
+
+// Saves a PDF through the window's dialog, with every record attached or
+// not; false when the dialog offered no such choice.
+bool SavePdf(const QString& path, bool allRecords)
+{
+    bool offered = false;
+    auto saved = WhenModal(QStringLiteral("SavePdfDialog"), [&](QWidget* modal) {
+        auto* dialog = static_cast<QFileDialog*>(modal);
+        if (auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("AllRecords")); box && box->isVisible()) {
+            offered = true;
+            QCOMPARE(box->text(), QStringLiteral("Přiložit všechny záznamy"));
+            QVERIFY(!box->isChecked());
+            box->setChecked(allRecords);
+        }
+        // Typed, as a user names the file: a name merely selected would
+        // leave the suggested file, which exists after the first save,
+        // chosen in the list.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QTest::mouseClick(Vyvoj->Button1, Qt::LeftButton);
+    return *saved && offered;
 }
 
 } // namespace
@@ -126,17 +190,23 @@ private slots:
     void toolTipOfAPoint();
     void toolTipOfCoincidingPoints_data();
     void toolTipOfCoincidingPoints();
-    void valuesFarOffTheScaleStillDrawn_data();
-    void valuesFarOffTheScaleStillDrawn();
+    void valuesNoPersonHasAreNotDrawn_data();
+    void valuesNoPersonHasAreNotDrawn();
+    void fileOfValuesNoPersonHas();
     void periodAppliesToChartAndSummary();
     void clickingAPointChoosesIt();
     void followsTheDesktopFont();
     void pdfForTheDoctor();
+    void reportOfTenDailyYears();
     void pdfReplaceQuestion_data();
     void pdfReplaceQuestion();
     void pdfWriteFailuresSayWhy_data();
     void pdfWriteFailuresSayWhy();
     void printsThroughTheModule();
+
+    void trendsOverTenDailyYears();
+    void gapsBreakTheLinesAndTheLegendSaysSo();
+    void goalPerPerson();
 
 private:
     void Register(const QList<QPair<QString, QByteArray>>& files);
@@ -301,8 +371,8 @@ void TestChartWindow::rereadsOnActivation()
     QVERIFY(Activate(Form1));
     QVERIFY(Activate(Vyvoj));
     QVERIFY(!Vyvoj->Chart1->ShowsChart());
-    QCOMPARE(Vyvoj->Chart1->Message(), QStringLiteral("Soubor novak.log nelze přečíst: File not found."));
-    QCOMPARE(Summary(), QStringList(5));
+    QCOMPARE(Vyvoj->Chart1->Message(), QStringLiteral("Soubor novak.log nelze přečíst: soubor neexistuje."));
+    QCOMPARE(Summary(), QStringList(6));
     QVERIFY(!Vyvoj->Button1->isEnabled());
     QVERIFY(env->TakeMessages().isEmpty());
 }
@@ -317,7 +387,7 @@ void TestChartWindow::filesWithoutRecords()
     const QString sentence = Vyvoj->Chart1->Message();
     QVERIFY2(sentence.contains(QStringLiteral("prazdny.log")) && sentence.contains(QStringLiteral("„Ulož hodnotu“")),
              qPrintable(sentence));
-    QCOMPARE(Summary(), QStringList(5));
+    QCOMPARE(Summary(), QStringList(6));
     QVERIFY(!Vyvoj->Button1->isEnabled());
     QVERIFY(!Vyvoj->Button2->isEnabled());
 
@@ -330,9 +400,9 @@ void TestChartWindow::filesWithoutRecords()
 // A year of weekly records spans the plot and the values its height; one
 // record sits in the middle. Seen in the painted pixels, not through the
 // chart's own arithmetic: points are found by the colour they are filled
-// with, the table's green for "Správná hmotnost" and its yellow for
+// with, the chart's green for "Správná hmotnost" and its ochre for
 // "Nadváha", and the records drift from overweight (a year ago) to normal
-// (now), so the yellow ones must lie left of and above the green ones.
+// (now), so the ochre ones must lie left of and above the green ones.
 void TestChartWindow::chartFitsAndColoursByBand()
 {
     const QDate today = QDate::currentDate();
@@ -364,8 +434,8 @@ void TestChartWindow::chartFitsAndColoursByBand()
                 }
         return spread;
     };
-    const QColor green(0, 128, 0);
-    const QColor yellow(255, 255, 0);
+    const QColor green(26, 138, 90);
+    const QColor yellow(201, 160, 0);
     const QImage image = chart->grab().toImage();
     const TSpread normal = find(image, green);
     const TSpread overweight = find(image, yellow);
@@ -383,9 +453,9 @@ void TestChartWindow::chartFitsAndColoursByBand()
     int paleGreenAt = -1;
     for (int y = 0; y < image.height(); ++y) {
         const QColor c = image.pixelColor(column, y);
-        if (c == QColor(255, 255, 204) && paleYellowAt < 0)
+        if (c == QColor(255, 243, 176) && paleYellowAt < 0)
             paleYellowAt = y;
-        if (c == QColor(204, 230, 204) && paleGreenAt < 0)
+        if (c == QColor(221, 242, 218) && paleGreenAt < 0)
             paleGreenAt = y;
     }
     QVERIFY(paleYellowAt >= 0 && paleGreenAt >= 0);
@@ -451,18 +521,19 @@ void TestChartWindow::toolTipOfCoincidingPoints()
     QCOMPARE(QToolTip::text(), CzechDate(today) + QStringLiteral("\nBMI ") + second + QStringLiteral("\nSprávná hmotnost"));
 }
 
-// Whatever a hand-edited file holds, every point lands inside the plot,
-// the scale has distinct ends and drawing finishes.
-void TestChartWindow::valuesFarOffTheScaleStillDrawn_data()
+// Whatever a hand-edited file holds, the values a person can have land
+// inside the plot and set its scale; the others are not drawn, cannot be
+// pointed at, and the value axis reads like BMI ("22", never "-2,4E288").
+void TestChartWindow::valuesNoPersonHasAreNotDrawn_data()
 {
     QTest::addColumn<QStringList>("values");
     QTest::newRow("both ends of a double") << QStringList{"1,7E308", "-1,7E308", "22"};
-    QTest::newRow("equal and huge") << QStringList{"1E20", "1E20", "1E20"};
-    QTest::newRow("tiny") << QStringList{"2,5E-5", "0", "1E-300"};
-    QTest::newRow("one negative") << QStringList{"-24,7"};
+    QTest::newRow("tiny and zero") << QStringList{"2,5E-5", "0", "1E-300", "24,5"};
+    QTest::newRow("negative") << QStringList{"-24,7", "-2,4E288", "30,1"};
+    QTest::newRow("just above 150") << QStringList{"150", "150,1", "23"};
 }
 
-void TestChartWindow::valuesFarOffTheScaleStillDrawn()
+void TestChartWindow::valuesNoPersonHasAreNotDrawn()
 {
     QFETCH(QStringList, values);
     std::vector<TMeasurement> measurements;
@@ -474,11 +545,34 @@ void TestChartWindow::valuesFarOffTheScaleStillDrawn()
     chart.SetHistory(BuildHistory(measurements, today));
     QCOMPARE(chart.History().points.size(), std::size_t(values.size()));
     const TChartFrame frame = ChartFrame(chart.History(), QRectF(chart.rect()), chart.font(), kCzech);
-    QVERIFY(frame.ranges.valueTo > frame.ranges.valueFrom);
-    QVERIFY(!frame.valueTicks.empty());
-    for (int i = 0; i < values.size(); ++i)
-        QVERIFY2(frame.plot.contains(chart.PointPosition(i)), qPrintable(values[i]));
+    QVERIFY(frame.ranges.valueFrom > -15 && frame.ranges.valueTo < 165);
+    for (const double tick : frame.valueTicks)
+        QVERIFY2(!QString::fromStdString(BmiValueText(tick, kCzech)).contains(QLatin1Char('E')),
+                 qPrintable(QString::number(tick)));
+    for (int i = 0; i < values.size(); ++i) {
+        const double value = chart.History().points[std::size_t(i)].value;
+        const QPointF at = chart.PointPosition(i);
+        if (value > 0 && value <= 150) {
+            QVERIFY2(frame.plot.contains(at), qPrintable(values[i]));
+            QCOMPARE(chart.PointAt(at.toPoint()), i);
+        } else {
+            QVERIFY2(at.isNull(), qPrintable(values[i]));
+        }
+    }
     QVERIFY(!chart.grab().isNull());
+}
+
+// A file of nothing but such values has nothing to draw, and says why.
+void TestChartWindow::fileOfValuesNoPersonHas()
+{
+    const QDate today = QDate::currentDate();
+    Register({{"zmatek.log", Header("Petr", "Velký") + Record(today.addDays(-1), "0") + Record(today, "1E20")}});
+    OpenFromMenu();
+    QVERIFY(!Vyvoj->Chart1->ShowsChart());
+    QVERIFY2(Vyvoj->Chart1->Message().contains(QStringLiteral("zmatek.log")), qPrintable(Vyvoj->Chart1->Message()));
+    QCOMPARE(Vyvoj->Label6->text(), QStringLiteral("Počet záznamů: 2, z toho 2 mimo rozsah (v grafu nejsou)"));
+    QVERIFY(!Vyvoj->Button1->isEnabled() && !Vyvoj->Button2->isEnabled());
+    QVERIFY(env->TakeMessages().isEmpty());
 }
 
 // Records of the last weeks, one of half a year ago, one of two years ago
@@ -579,59 +673,140 @@ void TestChartWindow::pdfForTheDoctor()
 {
     QList<QDate> dates;
     QStringList values;
-    QByteArray records = YearOfRecords(&dates, &values);
-    // Enough records for the table to run onto further pages.
-    for (int i = 0; i < 60; ++i) {
-        const QDate date = QDate::currentDate().addDays(-400 - i);
-        records.prepend(Record(date, QStringLiteral("26,%1").arg(i % 10)));
-        dates.prepend(date);
-        values.prepend(QStringLiteral("26,%1").arg(i % 10));
+    QByteArray records = OlderRecords(&dates, &values);
+    records += YearOfRecords(&dates, &values);
+    QSet<QString> everyRecord;
+    for (int i = 0; i < dates.size(); ++i) {
+        const double value = QString(values[i]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        everyRecord << CzechDate(dates[i]) + QLatin1Char(' ') + values[i] + QLatin1Char(' ') + BandOfTenths(value);
     }
     Register({{"novak.log", Header("Jiří", "Dvořák") + records}});
     OpenFromMenu();
 
-    auto saved = WhenModal(QStringLiteral("SavePdfDialog"), [this](QWidget* modal) {
-        auto* dialog = static_cast<QFileDialog*>(modal);
-        QCOMPARE(dialog->selectedFiles(), QStringList{env->PathOf("novak-bmi.pdf")});
-        static_cast<QDialog*>(dialog)->accept();
+    // The name suggested beside the log file.
+    auto suggested = WhenModal(QStringLiteral("SavePdfDialog"), [this](QWidget* modal) {
+        QCOMPARE(static_cast<QFileDialog*>(modal)->selectedFiles(), QStringList{env->PathOf("novak-bmi.pdf")});
+        static_cast<QDialog*>(modal)->reject();
     });
     QTest::mouseClick(Vyvoj->Button1, Qt::LeftButton);
-    QVERIFY(*saved);
-    const QList<TMessage> messages = env->TakeMessages();
+    QVERIFY(*suggested);
+
+    // By default: the summary, the chart and a row per month.
+    const QString brief = env->PathOf("novak-bmi.pdf");
+    QVERIFY(SavePdf(brief, false));
+    QList<TMessage> messages = env->TakeMessages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].kind, TMessageKind::Information);
-    QVERIFY(env->Exists("novak-bmi.pdf"));
-
-    const QString pdf = env->PathOf("novak-bmi.pdf");
-    const QString info = Poppler("pdfinfo", {pdf});
+    const QString info = Poppler("pdfinfo", {brief});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:.*\\(A4\\)"))), qPrintable(info));
-    const int pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
-    QVERIFY2(pages >= 3, qPrintable(info));
-
-    const QString text = Poppler("pdftotext", {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const int briefPages = PageCount(brief);
+    QCOMPARE(briefPages, 1);
+    QString text = Poppler("pdftotext", {QStringLiteral("-layout"), brief, QStringLiteral("-")});
     QVERIFY(text.contains(QStringLiteral("Vývoj BMI – Jiří Dvořák")));
-    QVERIFY(text.contains(QStringLiteral("Strana 1 z %1").arg(pages)));
-    QVERIFY(text.contains(QStringLiteral("Strana %1 z %1").arg(pages)));
-    // Every record in the table with its band, in date order; the value as
-    // the program writes values ("26,0" in the file is 26).
-    qsizetype from = text.indexOf(QStringLiteral("Pásmo"));
-    QVERIFY(from > 0);
-    for (int i = 0; i < dates.size(); ++i) {
-        const double value = QString(values[i]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-        const QString written = values[i].endsWith(QLatin1String(",0")) ? values[i].chopped(2) : values[i];
-        const QString row = QRegularExpression::escape(CzechDate(dates[i])) + QStringLiteral("\\s+")
-                            + QRegularExpression::escape(written) + QStringLiteral("\\s+") + BandOfTenths(value);
-        const QRegularExpressionMatch match = QRegularExpression(row).match(text, from);
-        QVERIFY2(match.hasMatch(), qPrintable(row));
-        from = match.capturedEnd();
-    }
+    QVERIFY(text.contains(QStringLiteral("Strana 1 z 1")));
+    QVERIFY2(text.contains(QStringLiteral("Období: Vše, záznamy od %1 do %2").arg(CzechDate(dates.front()),
+                                                                                    CzechDate(dates.back()))),
+             qPrintable(text));
+    for (const QString& line : Summary())
+        if (!line.isEmpty())
+            QVERIFY2(text.contains(line), qPrintable(line));
+    QVERIFY(text.contains(QStringLiteral("Přehled po měsících")));
+    QVERIFY(RecordRows(text).isEmpty());
+
+    // Asked for: every record as well, with one decimal ("26,0", not "26").
+    const QString full = env->PathOf("vse.pdf");
+    QVERIFY(SavePdf(full, true));
+    QCOMPARE(env->TakeMessages().size(), 1);
+    QVERIFY(PageCount(full) > briefPages);
+    text = Poppler("pdftotext", {QStringLiteral("-layout"), full, QStringLiteral("-")});
+    QVERIFY(text.contains(QStringLiteral("Všechny záznamy")));
+    QCOMPARE(RecordRows(text), everyRecord);
 
     // The fonts go with the file, so the diacritics print anywhere.
-    const QStringList fonts = Poppler("pdffonts", {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    const QStringList fonts = Poppler("pdffonts", {full}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
     QVERIFY(!fonts.isEmpty());
     const QRegularExpression embedded(QStringLiteral("\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"));
     for (const QString& font : fonts)
         QVERIFY2(embedded.match(font).captured(1) == QLatin1String("yes"), qPrintable(font));
+
+    // A year of weekly records is listed one by one anyway: no choice.
+    Register({{"rok.log", Header("Jan", "Novák") + YearOfRecords(&dates, &values)}});
+    QVERIFY(Activate(Form1));
+    QVERIFY(Activate(Vyvoj));
+    QCOMPARE(Vyvoj->ComboBox1->currentText(), QStringLiteral("rok.log"));
+    QVERIFY(!SavePdf(env->PathOf("rok.pdf"), true));
+    QCOMPARE(env->TakeMessages().size(), 1);
+    text = Poppler("pdftotext", {QStringLiteral("-layout"), env->PathOf("rok.pdf"), QStringLiteral("-")});
+    QCOMPARE(RecordRows(text).size(), qsizetype(53));
+}
+
+// Ten years of daily records: page one and a row per month, four pages at
+// most. The monthly figures are worked out here in whole tenths.
+void TestChartWindow::reportOfTenDailyYears()
+{
+    using namespace std::chrono;
+    const QDate today(2025, 1, 29);
+    std::vector<TMeasurement> measurements;
+    struct TMonth {
+        int count = 0;
+        int lowest = INT_MAX;
+        int highest = INT_MIN;
+        int sum = 0;
+    };
+    QMap<QPair<int, int>, TMonth> months;
+    for (int i = 0; i < 3650; ++i) {
+        const QDate date = today.addDays(i - 3649);
+        const int tenths = 270 - i * 40 / 3650 + (i * 7) % 5 - 2;
+        measurements.push_back({ToDay(date), tenths / 10.0});
+        TMonth& month = months[{date.year(), date.month()}];
+        ++month.count;
+        month.lowest = std::min(month.lowest, tenths);
+        month.highest = std::max(month.highest, tenths);
+        month.sum += tenths;
+    }
+    static const char* const names[] = {"leden", "únor", "březen", "duben", "květen", "červen",
+                                        "červenec", "srpen", "září", "říjen", "listopad", "prosinec"};
+    const auto tenthsText = [](int tenths) { return QStringLiteral("%1,%2").arg(tenths / 10).arg(tenths % 10); };
+    QStringList expected;
+    for (auto month = months.cbegin(); month != months.cend(); ++month) {
+        const TMonth& m = month.value();
+        // Halves would leave the rounding open; these figures have none.
+        QVERIFY(2 * (m.sum % m.count) != m.count);
+        const int mean = m.sum / m.count + (2 * (m.sum % m.count) > m.count ? 1 : 0);
+        expected << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                        .arg(QString::fromUtf8(names[month.key().second - 1]))
+                        .arg(month.key().first)
+                        .arg(m.count)
+                        .arg(tenthsText(m.lowest), tenthsText(mean), tenthsText(m.highest));
+    }
+    QCOMPARE(expected.size(), 120);
+
+    THistoryReport report;
+    report.fileName = QStringLiteral("novak.log");
+    report.personName = QStringLiteral("Jan Novák");
+    report.history = BuildHistory(measurements, ToDay(today));
+    report.goal = 24.9;
+    THistoryDocument document(report, kCzech, today);
+    const QString pdf = env->PathOf("deset-let.pdf");
+    WriteHistoryPdf(document, pdf);
+    QVERIFY(PageCount(pdf) <= 4);
+    const QString text = Poppler("pdftotext", {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.contains(QStringLiteral("Období: Vše, záznamy od 2.2.2015 do 29.1.2025")));
+    const THistorySummary summary = SummarizeHistory(report.history, 0, report.goal, kCzech);
+    for (const QString& line : {summary.lastValue, summary.changes, summary.trend, summary.goal, summary.count})
+        QVERIFY2(text.contains(line), qPrintable(line));
+    static const QRegularExpression row(
+        QStringLiteral("(\\S+) (\\d{4})\\s+(\\d+)\\s+(\\d+,\\d)\\s+(\\d+,\\d)\\s+(\\d+,\\d)"));
+    QStringList rows;
+    for (auto match = row.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        QStringList cells;
+        for (int i = 1; i <= 6; ++i)
+            cells << found.captured(i);
+        rows << cells.join(QLatin1Char(' '));
+    }
+    QCOMPARE(rows, expected);
+    QVERIFY(RecordRows(text).isEmpty());
 }
 
 // "Uložit PDF…" on a name that is already taken asks first, naming the file
@@ -737,7 +912,7 @@ void TestChartWindow::pdfWriteFailuresSayWhy()
 
 void TestChartWindow::printsThroughTheModule()
 {
-    Register({{"novak.log", Header("Jan", "Novák") + YearOfRecords()}});
+    Register({{"novak.log", Header("Jan", "Novák") + OlderRecords() + YearOfRecords()}});
     OpenFromMenu();
 
     // Without its module the program carries on and says why it cannot print.
@@ -748,15 +923,19 @@ void TestChartWindow::printsThroughTheModule()
     QCOMPARE(messages[0].kind, TMessageKind::Error);
     QVERIFY2(messages[0].text.startsWith(QStringLiteral("Tisk není k dispozici")), qPrintable(messages[0].text));
 
-    // Printed to a PDF file through the system's print dialog.
+    // Printed to a PDF file through the system's print dialog, every
+    // record attached by the choice among its options.
     SetPrintModulePathOverride(QStringLiteral(QUORALIX_PRINT_MODULE_PATH));
     const QString output = env->PathOf("tisk.pdf");
     auto printed = WhenModal(QStringLiteral("PrintDialog"), [output](QWidget* dialog) {
         auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
         auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-        QVERIFY(printers && fileName);
+        auto* allRecords = dialog->findChild<QCheckBox*>(QStringLiteral("AllRecords"));
+        QVERIFY(printers && fileName && allRecords);
+        QCOMPARE(allRecords->text(), QStringLiteral("Přiložit všechny záznamy"));
         printers->setCurrentIndex(printers->count() - 1);
         fileName->setText(output);
+        allRecords->setChecked(true);
         static_cast<QDialog*>(dialog)->accept();
     });
     QTest::mouseClick(Vyvoj->Button2, Qt::LeftButton);
@@ -765,6 +944,184 @@ void TestChartWindow::printsThroughTheModule()
     const QString text = Poppler("pdftotext", {QStringLiteral("-layout"), output, QStringLiteral("-")});
     QVERIFY(text.contains(QStringLiteral("Vývoj BMI – Jan Novák")));
     QVERIFY(text.contains(QStringLiteral("Strana 1 z ")));
+    QVERIFY(text.contains(QStringLiteral("Všechny záznamy")));
+    QCOMPARE(RecordRows(text).size(), qsizetype(113));
+}
+
+// Ten years of daily records drifting down with day-to-day noise: the
+// points are faded, the smoothed trend and the 90-day trend are drawn over
+// them and are seen in pixels of their own colours, and the smoothed line
+// falls from left to right.
+void TestChartWindow::trendsOverTenDailyYears()
+{
+    QByteArray records;
+    const QDate today = QDate::currentDate();
+    for (int i = 0; i < 3650; ++i) {
+        const int tenths = 300 - i * 60 / 3650 + (i * 7) % 5 * 2 - 4;
+        records += Record(today.addDays(i - 3649), QStringLiteral("%1,%2").arg(tenths / 10).arg(tenths % 10));
+    }
+    Register({{"deset.log", Header("Jan", "Novák") + records}});
+    OpenFromMenu();
+    Vyvoj->resize(900, 650);
+    TBmiChart* chart = Vyvoj->Chart1;
+    QTRY_VERIFY(chart->width() > 800);
+    QVERIFY(chart->History().trend);
+    const QImage image = chart->grab().toImage();
+    const TChartFrame frame = ChartFrame(chart->History(), QRectF(chart->rect()), chart->font(), kCzech, chart->Goal());
+    const QRect plot = frame.plot.toAlignedRect().adjusted(2, 2, -2, -2);
+
+    const QColor smoothed(25, 25, 25);
+    const QColor trend(10, 60, 160);
+    QList<int> smoothedTop; // per column of the plot, the highest smoothed pixel; -1 for none
+    QList<int> trendColumns;  // the columns that show the 90-day trend
+    for (int x = plot.left(); x <= plot.right(); ++x) {
+        int top = -1;
+        for (int y = plot.top(); y <= plot.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == smoothed && top < 0)
+                top = y;
+            if (c == trend && !trendColumns.contains(x))
+                trendColumns << x;
+            // Faded: no point is painted in its band's full colour.
+            for (const TBmiCategory band : {bcNormal, bcOverweight})
+                QVERIFY2(c != BandColor(band), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+        smoothedTop << top;
+    }
+    const qsizetype covered = std::count_if(smoothedTop.begin(), smoothedTop.end(), [](int y) { return y >= 0; });
+    QVERIFY2(covered > smoothedTop.size() * 9 / 10, qPrintable(QString::number(covered)));
+    const auto firstSeen = [](auto begin, auto end) { return *std::find_if(begin, end, [](int y) { return y >= 0; }); };
+    QVERIFY2(firstSeen(smoothedTop.begin(), smoothedTop.end()) < firstSeen(smoothedTop.rbegin(), smoothedTop.rend()),
+             "falling values fall from left to right");
+    // The 90-day trend spans the last columns; dashed, it shows over two
+    // thirds of them, and nowhere else.
+    const TTrend& fitted = *chart->History().trend;
+    const int from = int(std::floor(frame.X(fitted.from)));
+    const int to = int(std::ceil(frame.X(fitted.to)));
+    QVERIFY(!trendColumns.isEmpty() && trendColumns.front() >= from && trendColumns.back() <= to);
+    QVERIFY2(trendColumns.size() * 2 > to - from,
+             qPrintable(QStringLiteral("%1 of %2 columns").arg(trendColumns.size()).arg(to - from)));
+}
+
+// A year without records: neither the records' line nor the smoothed trend
+// runs through it as if it had been measured, and the legend names every
+// kind of line the chart holds.
+void TestChartWindow::gapsBreakTheLinesAndTheLegendSaysSo()
+{
+    const QDate today = QDate::currentDate();
+    QByteArray records;
+    for (int week = 0; week < 10; ++week)
+        records += Record(today.addDays(-450 + 7 * week), QStringLiteral("27,%1").arg(week));
+    for (int week = 9; week >= 0; --week)
+        records += Record(today.addDays(-7 * week), QStringLiteral("26,%1").arg(week));
+    Register({{"mezera.log", Header("Jan", "Novák") + records}});
+    OpenFromMenu();
+    Vyvoj->resize(900, 650);
+    TBmiChart* chart = Vyvoj->Chart1;
+    QTRY_VERIFY(chart->width() > 800);
+    const QImage image = chart->grab().toImage();
+    const TChartFrame frame = ChartFrame(chart->History(), QRectF(chart->rect()), chart->font(), kCzech, chart->Goal());
+    const auto smoothedIn = [&](const QDate& from, const QDate& to) {
+        int pixels = 0;
+        for (int x = int(frame.X(ToDay(from))); x <= int(frame.X(ToDay(to))); ++x)
+            for (int y = int(frame.plot.top()); y < int(frame.plot.bottom()); ++y)
+                pixels += image.pixelColor(x, y) == QColor(25, 25, 25);
+        return pixels;
+    };
+    QVERIFY(smoothedIn(today.addDays(-440), today.addDays(-400)) > 0);
+    QVERIFY(smoothedIn(today.addDays(-50), today.addDays(-10)) > 0);
+    QCOMPARE(smoothedIn(today.addDays(-350), today.addDays(-100)), 0);
+
+    QStringList legend;
+    for (const TLegendItem& item : frame.legend) {
+        legend << item.text;
+        QVERIFY(item.rect.bottom() <= frame.plot.top() && frame.area.contains(item.rect));
+    }
+    QCOMPARE(legend, (QStringList{"záznamy", "vyhlazený trend", "trend 90 dní", "cíl 25,4", "přes 30 dní bez záznamu"}));
+}
+
+// Proposed from the last value, chosen by typing, kept per file in the
+// settings file, drawn as a line and reached, or not, in the summary.
+void TestChartWindow::goalPerPerson()
+{
+    const QDate today = QDate::currentDate();
+    QByteArray novak;
+    for (int week = 9; week >= 0; --week)
+        novak += Record(today.addDays(-7 * week), QStringLiteral("27,%1").arg(week));
+    Register({{"novak.log", Header("Jan", "Novák") + novak},
+              {"dvorak.log", Header("Jiří", "Dvořák") + Record(today, "22,0")}});
+    OpenFromMenu();
+    // Overweight: the upper edge of the normal band is proposed.
+    QCOMPARE(Vyvoj->Edit1->text(), QStringLiteral("25,4"));
+    QCOMPARE(Vyvoj->Chart1->Goal(), std::optional<double>(25.4));
+    QVERIFY2(Vyvoj->Label10->text().startsWith(QStringLiteral("Cíle BMI 25,4 dosáhnete při současném tempu ")),
+             qPrintable(Vyvoj->Label10->text()));
+    QVERIFY(!env->ReadBytes(env->SettingsPath()).contains("[Cile]"));
+
+    // Drawn as a dash-dotted line across the plot at its value.
+    Vyvoj->resize(900, 650);
+    QTRY_VERIFY(Vyvoj->Chart1->width() > 800);
+    const auto goalPixels = [](double goal) {
+        TBmiChart* chart = Vyvoj->Chart1;
+        const QImage image = chart->grab().toImage();
+        const TChartFrame frame = ChartFrame(chart->History(), QRectF(chart->rect()), chart->font(), kCzech, chart->Goal());
+        int pixels = 0;
+        const int y = int(std::lround(frame.Y(goal)));
+        for (int x = int(frame.plot.left()); x < int(frame.plot.right()); ++x)
+            for (int dy = -1; dy <= 1; ++dy)
+                pixels += image.pixelColor(x, y + dy) == QColor(170, 0, 110);
+        return pixels;
+    };
+    QVERIFY2(goalPixels(25.4) > 200, qPrintable(QString::number(goalPixels(25.4))));
+
+    const auto type = [](const QString& text) {
+        Vyvoj->Edit1->clear();
+        QTest::keyClicks(Vyvoj->Edit1, text);
+        QTest::keyClick(Vyvoj->Edit1, Qt::Key_Return);
+    };
+    type(QStringLiteral("24,9"));
+    QVERIFY(env->ReadBytes(env->SettingsPath()).contains("[Cile]\r\nnovak.log=24.9\r\n"));
+    QCOMPARE(Vyvoj->Chart1->Goal(), std::optional<double>(24.9));
+    QVERIFY2(Vyvoj->Label10->text().startsWith(QStringLiteral("Cíle BMI 24,9 ")), qPrintable(Vyvoj->Label10->text()));
+    QVERIFY(goalPixels(24.9) > 200);
+
+    // Another person, in the normal band: nothing proposed.
+    Vyvoj->ComboBox1->setCurrentIndex(1);
+    QCOMPARE(Vyvoj->Edit1->text(), QString());
+    QCOMPARE(Vyvoj->Chart1->Goal(), std::nullopt);
+    QCOMPARE(Vyvoj->Label10->text(), QStringLiteral("Cíl BMI: není stanoven"));
+    Vyvoj->ComboBox1->setCurrentIndex(0);
+    QCOMPARE(Vyvoj->Edit1->text(), QStringLiteral("24,9"));
+
+    // What is no goal is said so in Czech, and nothing changes.
+    const QByteArray stored = env->ReadBytes(env->SettingsPath());
+    for (const QString& wrong : {QStringLiteral("abc"), QStringLiteral("70"), QStringLiteral("24.9")}) {
+        type(wrong);
+        const QList<TMessage> messages = env->TakeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, TMessageKind::Error);
+        QCOMPARE(messages[0].text, QStringLiteral("Cíl BMI „%1“ nelze použít: zadejte číslo od 10,0 do 60,0 s jedním "
+                                                  "desetinným místem (například 24,9), nebo pole vyprázdněte, "
+                                                  "chcete-li být bez cíle.")
+                                       .arg(wrong));
+        QCOMPARE(Vyvoj->Edit1->text(), QStringLiteral("24,9"));
+        QCOMPARE(env->ReadBytes(env->SettingsPath()), stored);
+    }
+
+    // More decimals are rounded to one.
+    type(QStringLiteral("24,96"));
+    QCOMPARE(Vyvoj->Edit1->text(), QStringLiteral("25,0"));
+    QVERIFY(env->ReadBytes(env->SettingsPath()).contains("novak.log=25.0\r\n"));
+
+    // An empty box: no goal, and it stays so rather than the proposal.
+    type(QString());
+    QVERIFY(env->ReadBytes(env->SettingsPath()).contains("novak.log=\r\n"));
+    QCOMPARE(Vyvoj->Chart1->Goal(), std::nullopt);
+    QCOMPARE(Vyvoj->Label10->text(), QStringLiteral("Cíl BMI: není stanoven"));
+    QVERIFY(Activate(Form1));
+    QVERIFY(Activate(Vyvoj));
+    QCOMPARE(Vyvoj->Edit1->text(), QString());
+    QVERIFY(env->TakeMessages().isEmpty());
 }
 
 QTEST_MAIN(TestChartWindow)

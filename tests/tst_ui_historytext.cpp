@@ -1,5 +1,8 @@
 #include "HistoryText.h"
 
+#include "Errors.h"
+#include "LogFileName.h"
+
 #include <QTest>
 
 namespace {
@@ -35,6 +38,12 @@ private slots:
     void summaryOfOneRecordAndNone();
     void trendSentences_data();
     void trendSentences();
+    void forecastSentences_data();
+    void forecastSentences();
+    void oneDecimalInTables_data();
+    void oneDecimalInTables();
+    void readFailuresInCzech_data();
+    void readFailuresInCzech();
     void signedValues_data();
     void signedValues();
     void unreadableLinePlurals_data();
@@ -63,30 +72,33 @@ void TestHistoryText::bandNames()
 
 void TestHistoryText::summaryTexts()
 {
-    const THistorySummary summary = SummarizeHistory(SixRecords(), 2, kCzech);
+    const THistorySummary summary = SummarizeHistory(SixRecords(), 2, 23.0, kCzech);
     QCOMPARE(summary.lastValue, QStringLiteral("Poslední hodnota: 24,2 (Správná hmotnost), 29.1.2025"));
     QCOMPARE(summary.changes, QStringLiteral("Změna od prvního záznamu: \u22120,8, od předchozího: \u22120,1"));
     QCOMPARE(summary.trend, QStringLiteral("Trend: \u22120,9 za měsíc"));
+    QCOMPARE(summary.goal, QStringLiteral("Cíle BMI 23,0 dosáhnete při současném tempu mezi 19.2.2025 a 23.4.2025"));
     QCOMPARE(summary.count, QStringLiteral("Počet záznamů: 6"));
     QCOMPARE(summary.unreadable, QStringLiteral("2 řádky nelze přečíst"));
 
     // The locale decides the separator and the date.
     const TFormatSettings us{".", "%m/%d/%Y"};
-    const THistorySummary american = SummarizeHistory(SixRecords(), 0, us);
+    const THistorySummary american = SummarizeHistory(SixRecords(), 0, 23.0, us);
     QCOMPARE(american.lastValue, QStringLiteral("Poslední hodnota: 24.2 (Správná hmotnost), 01/29/2025"));
     QCOMPARE(american.trend, QStringLiteral("Trend: \u22120.9 za měsíc"));
+    QCOMPARE(american.goal, QStringLiteral("Cíle BMI 23.0 dosáhnete při současném tempu mezi 02/19/2025 a 04/23/2025"));
     QCOMPARE(american.unreadable, QString());
 }
 
 void TestHistoryText::summaryOfOneRecordAndNone()
 {
-    const THistorySummary one = SummarizeHistory(BuildHistory({{Day(2025, 1, 3), 31}}, kToday), 0, kCzech);
+    const THistorySummary one = SummarizeHistory(BuildHistory({{Day(2025, 1, 3), 31}}, kToday), 0, std::nullopt, kCzech);
     QCOMPARE(one.lastValue, QStringLiteral("Poslední hodnota: 31 (Obezita), 3.1.2025"));
     QCOMPARE(one.changes, QStringLiteral("Změna: zatím je jen jeden záznam"));
     QCOMPARE(one.count, QStringLiteral("Počet záznamů: 1"));
+    QCOMPARE(one.goal, QStringLiteral("Cíl BMI: není stanoven"));
     QCOMPARE(one.unreadable, QString());
 
-    const THistorySummary none = SummarizeHistory(TBmiHistory(), 3, kCzech);
+    const THistorySummary none = SummarizeHistory(TBmiHistory(), 3, 24.9, kCzech);
     QVERIFY(none.lastValue.isEmpty() && none.changes.isEmpty() && none.trend.isEmpty() && none.count.isEmpty()
             && none.unreadable.isEmpty());
 }
@@ -111,7 +123,91 @@ void TestHistoryText::trendSentences()
     std::vector<TMeasurement> measurements;
     for (const int age : daysAgo)
         measurements.push_back({kToday - days{age}, 22.0});
-    QCOMPARE(SummarizeHistory(BuildHistory(measurements, kToday), 0, kCzech).trend, text);
+    QCOMPARE(SummarizeHistory(BuildHistory(measurements, kToday), 0, std::nullopt, kCzech).trend, text);
+}
+
+// Every outcome in words, dates in the locale's short format.
+void TestHistoryText::forecastSentences_data()
+{
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("latest"); // for a range: empty for none, else a day of March 2027
+    QTest::addColumn<QString>("text");
+    const auto row = [](const char* name, TForecastOutcome outcome, const char* latest, const char* text) {
+        QTest::newRow(name) << int(outcome) << QString::fromUtf8(latest) << QString::fromUtf8(text);
+    };
+    row("between", TForecastOutcome::Range, "20", "Cíle BMI 24,9 dosáhnete při současném tempu mezi 3.3.2027 a 20.3.2027");
+    row("one day", TForecastOutcome::Range, "3", "Cíle BMI 24,9 dosáhnete při současném tempu kolem 3.3.2027");
+    row("open end", TForecastOutcome::Range, "",
+        "Cíle BMI 24,9 dosáhnete při současném tempu nejdříve 3.3.2027, možná až za více než dva roky");
+    row("too slow", TForecastOutcome::TooSlow,
+        "", "Cíl BMI 24,9: při současném tempu byste ho dosáhli až za více než dva roky");
+    row("away", TForecastOutcome::Away, "", "Cíl BMI 24,9: BMI se za posledních 8 týdnů od cíle vzdaluje");
+    row("flat", TForecastOutcome::Flat, "",
+        "Cíl BMI 24,9: BMI se za posledních 8 týdnů zřetelně nemění, datum nelze odhadnout");
+    row("too few", TForecastOutcome::TooFewRecords, "",
+        "Cíl BMI 24,9: za posledních 8 týdnů je na odhad data málo záznamů");
+    row("reached", TForecastOutcome::Reached, "", "Cíle BMI 24,9 jste dosáhli");
+    row("no goal", TForecastOutcome::NoGoal, "", "Cíl BMI: není stanoven");
+}
+
+void TestHistoryText::forecastSentences()
+{
+    QFETCH(int, outcome);
+    QFETCH(QString, latest);
+    TForecast forecast;
+    forecast.outcome = TForecastOutcome(outcome);
+    forecast.goal = 24.9;
+    forecast.earliest = Day(2027, 3, 3);
+    if (!latest.isEmpty())
+        forecast.latest = Day(2027, 3, latest.toUInt());
+    QFETCH(QString, text);
+    QCOMPARE(ForecastText(forecast, kCzech), text);
+}
+
+// Tables line up at the separator: one decimal always, for whole values
+// too; values no person has as the log file writes them.
+void TestHistoryText::oneDecimalInTables_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 23.0 << "23,0";
+    QTest::newRow("one decimal") << 22.2 << "22,2";
+    QTest::newRow("a mean rounds") << 23.166666666666668 << "23,2";
+    QTest::newRow("half to even") << 22.25 << "22,2";
+    QTest::newRow("above 150") << 1e20 << "1E20";
+    QTest::newRow("zero") << 0.0 << "0";
+}
+
+void TestHistoryText::oneDecimalInTables()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(OneDecimalText(value, kCzech), text);
+}
+
+void TestHistoryText::readFailuresInCzech_data()
+{
+    QTest::addColumn<int>("code"); // -1: a refused name
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("gone") << 2 << "zmizel.log" << "Soubor zmizel.log nelze přečíst: soubor neexistuje.";
+    QTest::newRow("denied") << 5 << "a.log" << "Soubor a.log nelze přečíst: přístup k souboru byl odepřen.";
+    QTest::newRow("other errno") << 40 << "a.log" << "Soubor a.log nelze přečíst: chyba vstupu nebo výstupu č. 40.";
+    QTest::newRow("refused name") << -1 << "a\nb.log"
+                                  << "Soubor a<U+000A>b.log nelze přečíst: název souboru nesmí obsahovat řídicí znaky.";
+}
+
+void TestHistoryText::readFailuresInCzech()
+{
+    QFETCH(int, code);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    if (code < 0) {
+        const ERefusedFileName refused(name, LogFileNameRefusal(name), "Refused");
+        QCOMPARE(ReadFailureText(name, refused), text);
+    } else {
+        QCOMPARE(ReadFailureText(name, EInOutError(code, "File not found")), text);
+    }
 }
 
 void TestHistoryText::signedValues_data()
@@ -160,10 +256,16 @@ void TestHistoryText::valuesFarOffTheScale()
     std::vector<TMeasurement> measurements;
     for (int i = 0; i < 5; ++i)
         measurements.push_back({kToday - days{7 * i}, values[i]});
-    const THistorySummary summary = SummarizeHistory(BuildHistory(measurements, kToday), 0, kCzech);
-    // The last step, 2.7E308, is beyond a double.
-    QCOMPARE(summary.changes, QStringLiteral("Změna od prvního záznamu: +1E308, od předchozího: +\u221E"));
-    QVERIFY(summary.trend.startsWith(QStringLiteral("Trend: ")));
+    const THistorySummary summary = SummarizeHistory(BuildHistory(measurements, kToday), 0, std::nullopt, kCzech);
+    // Only 22 is a value a person can have.
+    QCOMPARE(summary.lastValue, QStringLiteral("Poslední hodnota: 22 (Správná hmotnost), 1.1.2025"));
+    QCOMPARE(summary.changes, QStringLiteral("Změna: zatím je jen jeden záznam"));
+    QCOMPARE(summary.count, QStringLiteral("Počet záznamů: 5, z toho 4 mimo rozsah (v grafu nejsou)"));
+
+    const THistorySummary one
+        = SummarizeHistory(BuildHistory({{kToday - days{7}, 23.0}, {kToday, 0.0}}, kToday), 0, std::nullopt, kCzech);
+    QCOMPARE(one.lastValue, QStringLiteral("Poslední hodnota: 23 (Správná hmotnost), 22.1.2025"));
+    QCOMPARE(one.count, QStringLiteral("Počet záznamů: 2, z toho 1 mimo rozsah (v grafu není)"));
 }
 
 QTEST_GUILESS_MAIN(TestHistoryText)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 
 #include <exception>
 
@@ -32,6 +33,13 @@ void RunExport(QWidget* parent, const TExportRequest& request, const std::functi
     dialog.setDefaultSuffix(request.suffix);
     dialog.setDirectory(QDir::current());
     dialog.selectFile(request.suggested);
+    if (request.extra) {
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addWidget(request.extra, grid->rowCount(), 0, 1, grid->columnCount());
+        else
+            request.extra->setParent(&dialog);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString chosen = dialog.selectedFiles().constFirst();

@@ -16,6 +16,10 @@ struct TExportRequest {
     QString suggested;    // the path the dialog starts with
     QString failure;      // "%1" the file, "%2" the reason (a clause)
     QString success;      // "%1" the file
+    // A choice of the export's own (a check box), shown below the dialog's
+    // controls; the dialog is then the toolkit's own, which takes it, and
+    // owns it while the export runs. May be null.
+    QWidget* extra = nullptr;
 };
 
 // Runs the export: the save dialog; when the chosen name holds a file, the

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -26,68 +27,338 @@ QString ValueLabel(double value, const TFormatSettings& fs)
     return QString::fromStdString(BmiValueText(value, fs));
 }
 
-// The stripes' tints: a light wash of the band's colour. A band drawn in the
-// same colour as the band below it gets a deeper wash, so that the two stay
-// apart (obesity and severe obesity are both red).
-double TintStrength(TBmiCategory category)
+// Per band, underweight first: a pale stripe, its points in the same hue
+// darker, and its name darker still where the point colour would not read
+// on white (4.5:1). Blue, green, yellow, orange and purple differ in
+// lightness as well as hue, so that neighbouring bands stay apart for
+// people who do not tell red from green: checked on screenshots through a
+// simulation of deuteranopia and protanopia (Machado et al. 2009).
+struct TBandPaint {
+    QRgb stripe;
+    QRgb point;
+    QRgb text;
+};
+constexpr TBandPaint kBandPaint[] = {
+    {0xCDE2F6, 0x3B7FC4, 0x2F66A0}, // Podváha
+    {0xDDF2DA, 0x1A8A5A, 0x167A4F}, // Správná hmotnost
+    {0xFFF3B0, 0xC9A000, 0x8A6D00}, // Nadváha
+    {0xF5B27C, 0xB85000, 0xB85000}, // Obezita
+    {0xD4ABD9, 0x7B2D8E, 0x7B2D8E}, // Silná obezita
+};
+constexpr TBandPaint kNoBandPaint{0xFFFFFF, 0x808080, 0x646464};
+
+const TBandPaint& PaintOf(TBmiCategory category)
 {
-    const auto& bands = BmiBands();
-    bool deeper = false;
-    for (std::size_t i = 0; i < std::size(bands); ++i) {
-        deeper = i > 0 && bands[i].highlightColor == bands[i - 1].highlightColor && !deeper;
-        if (bands[i].category == category)
-            return deeper ? 0.36 : 0.2;
+    const int index = static_cast<int>(category) - static_cast<int>(bcUnderweight);
+    return index >= 0 && index < static_cast<int>(std::size(kBandPaint)) ? kBandPaint[index] : kNoBandPaint;
+}
+
+const QColor kInk(40, 40, 40);
+const QColor kSmoothedColor(25, 25, 25);
+const QColor kTrendColor(10, 60, 160);
+const QColor kGoalColor(170, 0, 110);
+
+// Points closer than this are drawn smaller and fainter; at more than one
+// a pixel the line joining them is only a smear, and is left out.
+constexpr qreal kCrowdedPointsPerPixel = 0.2;
+constexpr qreal kDensePointsPerPixel = 1;
+
+QPen JoinPen() { return QPen(QColor(120, 120, 120, 200), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+// Where nothing was measured the line only says which points follow each
+// other.
+QPen GapPen() { return QPen(QColor(120, 120, 120, 110), 1, Qt::DashLine, Qt::FlatCap); }
+QPen SmoothedPen() { return QPen(kSmoothedColor, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen TrendPen() { return QPen(kTrendColor, 2.5, Qt::DashLine, Qt::FlatCap); }
+QPen GoalPen() { return QPen(kGoalColor, 2, Qt::DashDotLine, Qt::FlatCap); }
+// A white edge under a line keeps it apart from whatever it crosses.
+QPen HaloPen(qreal width)
+{
+    return QPen(QColor(255, 255, 255, 200), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+qreal PointRadius(const TChartFrame& frame)
+{
+    return frame.pointsPerPixel > kDensePointsPerPixel ? 2.0 : frame.pointsPerPixel > kCrowdedPointsPerPixel ? 2.5 : 3.5;
+}
+int PointAlpha(const TChartFrame& frame)
+{
+    return frame.pointsPerPixel > kDensePointsPerPixel ? 90 : frame.pointsPerPixel > kCrowdedPointsPerPixel ? 170 : 255;
+}
+
+std::vector<const THistoryPoint*> DrawnPoints(const TBmiHistory& history)
+{
+    std::vector<const THistoryPoint*> drawn;
+    drawn.reserve(history.points.size());
+    for (const THistoryPoint& point : history.points)
+        if (IsPlausibleBmi(point.value))
+            drawn.push_back(&point);
+    return drawn;
+}
+
+bool HasGap(const std::vector<const THistoryPoint*>& drawn)
+{
+    for (std::size_t i = 1; i < drawn.size(); ++i)
+        if (IsGap(drawn[i - 1]->date, drawn[i]->date))
+            return true;
+    return false;
+}
+
+QString GoalLabel(double goal, const TFormatSettings& fs)
+{
+    return QStringLiteral("cíl %1").arg(OneDecimalText(goal, fs));
+}
+
+constexpr qreal kLegendSample = 22;
+
+std::vector<TLegendItem> LegendItems(const TBmiHistory& history, std::optional<double> goal, const TFormatSettings& fs)
+{
+    const std::vector<const THistoryPoint*> drawn = DrawnPoints(history);
+    std::vector<TLegendItem> items{{TLegendKind::Points, QStringLiteral("záznamy"), {}}};
+    if (history.smoothed.size() >= 2)
+        items.push_back({TLegendKind::Smoothed, QStringLiteral("vyhlazený trend"), {}});
+    if (history.trend)
+        items.push_back({TLegendKind::Trend, QStringLiteral("trend %1 dní").arg(kTrendDays), {}});
+    if (goal)
+        items.push_back({TLegendKind::Goal, GoalLabel(*goal, fs), {}});
+    if (HasGap(drawn))
+        items.push_back({TLegendKind::Gap, QStringLiteral("přes %1 dní bez záznamu").arg(kGapDays), {}});
+    return items;
+}
+
+// Lays the items out in rows from `left` to `right`, from `top` down;
+// returns the bottom of the last row.
+qreal LayOutLegend(std::vector<TLegendItem>& items, const QFontMetricsF& metrics, qreal left, qreal right, qreal top)
+{
+    const qreal height = metrics.height();
+    qreal x = left;
+    qreal y = top;
+    for (TLegendItem& item : items) {
+        const qreal width = kLegendSample + 5 + metrics.horizontalAdvance(item.text);
+        if (x > left && x + width > right) {
+            x = left;
+            y += height;
+        }
+        item.rect = QRectF(x, y, width, height);
+        x += width + 16;
     }
-    return 0;
+    return y + height;
 }
 
-QColor Blend(const QColor& color, const QColor& base, double strength)
+void PaintStripes(QPainter& painter, const TChartFrame& frame, const QFontMetricsF& metrics)
 {
-    const auto channel = [strength](int from, int to) { return int(std::lround(from + (to - from) * strength)); };
-    return QColor(channel(base.red(), color.red()), channel(base.green(), color.green()),
-                  channel(base.blue(), color.blue()));
+    const QRectF& plot = frame.plot;
+    const std::vector<TBandStripe> stripes = BandStripes(ToDouble(frame.ranges.valueFrom), ToDouble(frame.ranges.valueTo));
+    for (const TBandStripe& stripe : stripes) {
+        const QRectF band(QPointF(plot.left(), frame.Y(stripe.to)), QPointF(plot.right(), frame.Y(stripe.from)));
+        painter.fillRect(band.normalized(), BandTint(stripe.category));
+        if (stripe.category == bcNone || band.height() < metrics.height())
+            continue;
+        painter.setPen(BandTextColor(stripe.category));
+        painter.drawText(QRectF(plot.right() + 6, band.top(), frame.area.right() - plot.right() - 6, band.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, BandName(stripe.category));
+    }
+    painter.setPen(QPen(QColor(0, 0, 0, 60), 0.8));
+    for (std::size_t i = 1; i < stripes.size(); ++i) {
+        const qreal y = frame.Y(stripes[i].from);
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    }
 }
 
-// A text colour of the band that reads on white: the table's yellow would not.
-QColor BandTextColor(TBmiCategory category)
+void PaintGridAndLabels(QPainter& painter, const TChartFrame& frame, const QFontMetricsF& metrics,
+                        const TFormatSettings& fs)
 {
-    const QColor color = BandColor(category);
-    return color.lightnessF() > 0.4 ? color.darker(220) : color;
+    const QRectF& plot = frame.plot;
+    painter.setPen(QPen(QColor(0, 0, 0, 28), 1));
+    for (const double tick : frame.valueTicks)
+        painter.drawLine(QPointF(plot.left(), frame.Y(tick)), QPointF(plot.right(), frame.Y(tick)));
+    for (const TDay tick : frame.dateTicks) {
+        const qreal x = frame.X(tick);
+        painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+    }
+    painter.setPen(QPen(QColor(110, 110, 110), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(plot);
+
+    painter.setPen(kInk);
+    const qreal labelRight = plot.left() - 6;
+    for (const double tick : frame.valueTicks) {
+        const QRectF box(frame.area.left(), frame.Y(tick) - metrics.height() / 2, labelRight - frame.area.left(),
+                         metrics.height());
+        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, ValueLabel(tick, fs));
+    }
+    painter.drawText(QRectF(frame.area.left(), frame.area.top() + 2, labelRight - frame.area.left(), metrics.height()),
+                     Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("BMI"));
+    qreal lastLabelEnd = -DBL_MAX;
+    for (const TDay tick : frame.dateTicks) {
+        const QString text = QShortDate(tick, fs);
+        const qreal width = metrics.horizontalAdvance(text);
+        qreal x = frame.X(tick) - width / 2;
+        x = std::clamp(x, frame.area.left(), frame.area.right() - width);
+        if (x < lastLabelEnd + 8)
+            continue;
+        painter.drawText(QRectF(x, plot.bottom() + 4, width, metrics.height()), Qt::AlignCenter, text);
+        lastLabelEnd = x + width;
+    }
 }
 
-// Smaller points where they would crowd each other.
-qreal PointRadius(const TBmiHistory& history, const TChartFrame& frame)
+// Named in the legend: a label at the line would cover records.
+void PaintGoal(QPainter& painter, const TChartFrame& frame)
 {
-    return static_cast<qreal>(history.points.size()) * 5 > frame.plot.width() ? 2.5 : 3.5;
+    if (!frame.goal)
+        return;
+    const QRectF& plot = frame.plot;
+    const qreal y = frame.Y(*frame.goal);
+    painter.setPen(GoalPen());
+    painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+}
+
+void PaintRecords(QPainter& painter, const TChartFrame& frame, const std::vector<const THistoryPoint*>& drawn)
+{
+    QPainterPath joined;
+    QPainterPath gaps;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const QPointF at = frame.Map(drawn[i]->date, drawn[i]->value);
+        if (i == 0) {
+            joined.moveTo(at);
+            continue;
+        }
+        const QPointF from = frame.Map(drawn[i - 1]->date, drawn[i - 1]->value);
+        if (IsGap(drawn[i - 1]->date, drawn[i]->date)) {
+            gaps.moveTo(from);
+            gaps.lineTo(at);
+            joined.moveTo(at);
+        } else {
+            joined.lineTo(at);
+        }
+    }
+    // An empty path would still reach a PDF as a stray "close path".
+    painter.setBrush(Qt::NoBrush);
+    if (!gaps.isEmpty()) {
+        painter.setPen(GapPen());
+        painter.drawPath(gaps);
+    }
+    if (joined.elementCount() > 1 && frame.pointsPerPixel <= kDensePointsPerPixel) {
+        painter.setPen(JoinPen());
+        painter.drawPath(joined);
+    }
+
+    const qreal radius = PointRadius(frame);
+    const int alpha = PointAlpha(frame);
+    const bool edged = frame.pointsPerPixel <= kCrowdedPointsPerPixel;
+    for (const THistoryPoint* point : drawn) {
+        QColor fill = BandColor(point->category);
+        QColor edge = fill.darker(150);
+        fill.setAlpha(alpha);
+        painter.setPen(edged ? QPen(edge, 1) : Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawEllipse(frame.Map(point->date, point->value), radius, radius);
+    }
+}
+
+void PaintSmoothed(QPainter& painter, const TChartFrame& frame, const std::vector<TSmoothedPoint>& smoothed)
+{
+    if (smoothed.size() < 2)
+        return;
+    QPainterPath path;
+    for (std::size_t i = 0; i < smoothed.size(); ++i) {
+        const QPointF at = frame.Map(smoothed[i].date, smoothed[i].value);
+        if (i == 0 || smoothed[i].afterGap)
+            path.moveTo(at);
+        else
+            path.lineTo(at);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(SmoothedPen());
+    painter.drawPath(path);
+}
+
+void PaintTrend(QPainter& painter, const TChartFrame& frame, const std::optional<TTrend>& trend)
+{
+    if (!trend)
+        return;
+    const QPointF from = frame.Map(trend->from, trend->ValueAt(trend->from));
+    const QPointF to = frame.Map(trend->to, trend->ValueAt(trend->to));
+    painter.setPen(HaloPen(5.5));
+    painter.drawLine(from, to);
+    painter.setPen(TrendPen());
+    painter.drawLine(from, to);
+}
+
+void PaintSelection(QPainter& painter, const TChartFrame& frame, const TBmiHistory& history, int selected)
+{
+    if (selected < 0 || static_cast<std::size_t>(selected) >= history.points.size())
+        return;
+    const THistoryPoint& point = history.points[static_cast<std::size_t>(selected)];
+    if (!IsPlausibleBmi(point.value))
+        return;
+    const qreal radius = PointRadius(frame);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(20, 20, 20), 2));
+    painter.drawEllipse(frame.Map(point.date, point.value), radius + 4, radius + 4);
+}
+
+void PaintLegend(QPainter& painter, const TChartFrame& frame)
+{
+    for (const TLegendItem& item : frame.legend) {
+        const qreal middle = item.rect.center().y();
+        const QPointF left(item.rect.left() + 1, middle);
+        const QPointF right(item.rect.left() + kLegendSample - 1, middle);
+        painter.setBrush(Qt::NoBrush);
+        switch (item.kind) {
+        case TLegendKind::Points:
+            // Each point takes its band's colour; the sample is neutral.
+            painter.setPen(JoinPen());
+            painter.drawLine(left, right);
+            painter.setPen(QPen(QColor(90, 90, 90), 1));
+            painter.setBrush(Qt::white);
+            painter.drawEllipse(QPointF(item.rect.left() + kLegendSample / 2, middle), 3.5, 3.5);
+            break;
+        case TLegendKind::Smoothed:
+            painter.setPen(SmoothedPen());
+            painter.drawLine(left, right);
+            break;
+        case TLegendKind::Trend:
+            painter.setPen(TrendPen());
+            painter.drawLine(left, right);
+            break;
+        case TLegendKind::Goal:
+            painter.setPen(GoalPen());
+            painter.drawLine(left, right);
+            break;
+        case TLegendKind::Gap:
+            painter.setPen(GapPen());
+            painter.drawLine(left, right);
+            break;
+        }
+        painter.setPen(kInk);
+        painter.drawText(item.rect.adjusted(kLegendSample + 5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, item.text);
+    }
 }
 
 } // namespace
 
-QColor BandColor(TBmiCategory category)
-{
-    if (const TBmiBand* band = BmiBandOf(category))
-        return ToQColor(band->highlightColor);
-    return QColor(128, 128, 128);
-}
+QColor BandColor(TBmiCategory category) { return QColor(PaintOf(category).point); }
+QColor BandTint(TBmiCategory category) { return QColor(PaintOf(category).stripe); }
+QColor BandTextColor(TBmiCategory category) { return QColor(PaintOf(category).text); }
 
-QColor BandTint(TBmiCategory category)
-{
-    if (!BmiBandOf(category))
-        return Qt::white;
-    return Blend(BandColor(category), Qt::white, TintStrength(category));
-}
-
-TChartFrame ChartFrame(const TBmiHistory& history, const QRectF& area, const QFont& font, const TFormatSettings& fs)
+TChartFrame ChartFrame(const TBmiHistory& history, const QRectF& area, const QFont& font, const TFormatSettings& fs,
+                       std::optional<double> goal)
 {
     TChartFrame frame;
     frame.area = area;
+    frame.goal = goal;
     if (history.points.empty())
         return frame;
     const QFontMetricsF metrics(font);
     const qreal lineHeight = metrics.height();
-    frame.ranges = HistoryRanges(history);
+    frame.ranges = HistoryRanges(history, goal);
 
-    const qreal top = area.top() + lineHeight + 6;
+    // The legend runs along the top, right of the value axis's title.
+    frame.legend = LegendItems(history, goal, fs);
+    const qreal legendLeft = area.left() + metrics.horizontalAdvance(QStringLiteral("BMI")) + 24;
+    // Half a line more below it, where the top value label stands out.
+    const qreal legendBottom = LayOutLegend(frame.legend, metrics, legendLeft, area.right(), area.top() + 2);
+    const qreal top = legendBottom + lineHeight / 2 + 4;
     const qreal bottom = area.bottom() - lineHeight - 8;
     const qreal plotHeight = std::max<qreal>(bottom - top, 1);
     const int valueTickRoom = std::max(2, static_cast<int>(plotHeight / (lineHeight * 2.2)));
@@ -104,6 +375,7 @@ TChartFrame ChartFrame(const TBmiHistory& history, const QRectF& area, const QFo
     frame.plot = QRectF(QPointF(left, top), QPointF(std::max(right, left + 1), top + plotHeight));
     frame.scale = TChartScale::ForPlot(frame.ranges, frame.plot.left(), frame.plot.right(), frame.plot.top(),
                                        frame.plot.bottom());
+    frame.pointsPerPixel = static_cast<qreal>(DrawnPoints(history).size()) / frame.plot.width();
 
     // Date labels as many as fit side by side, on whole days, weeks,
     // months or years.
@@ -128,93 +400,18 @@ void PaintChart(QPainter& painter, const TChartFrame& frame, const TBmiHistory& 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(frame.area, Qt::white);
     const QFontMetricsF metrics(painter.font());
-    const QRectF& plot = frame.plot;
+    const std::vector<const THistoryPoint*> drawn = DrawnPoints(history);
 
-    // Bands, where the core's classification changes, with their names
-    // beside the plot.
-    const std::vector<TBandStripe> stripes = BandStripes(ToDouble(frame.ranges.valueFrom), ToDouble(frame.ranges.valueTo));
-    for (const TBandStripe& stripe : stripes) {
-        const QRectF band(QPointF(plot.left(), frame.Y(stripe.to)), QPointF(plot.right(), frame.Y(stripe.from)));
-        painter.fillRect(band.normalized(), BandTint(stripe.category));
-        if (stripe.category == bcNone || band.height() < metrics.height())
-            continue;
-        painter.setPen(BandTextColor(stripe.category));
-        painter.drawText(QRectF(plot.right() + 6, band.top(), frame.area.right() - plot.right() - 6, band.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, BandName(stripe.category));
-    }
-    painter.setPen(QPen(QColor(0, 0, 0, 60), 0.8));
-    for (std::size_t i = 1; i < stripes.size(); ++i) {
-        const qreal y = frame.Y(stripes[i].from);
-        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-    }
-
-    // Grid and labels.
-    painter.setPen(QPen(QColor(0, 0, 0, 28), 1));
-    for (const double tick : frame.valueTicks)
-        painter.drawLine(QPointF(plot.left(), frame.Y(tick)), QPointF(plot.right(), frame.Y(tick)));
-    for (const TDay tick : frame.dateTicks) {
-        const qreal x = frame.X(tick);
-        painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-    }
-    painter.setPen(QPen(QColor(110, 110, 110), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(plot);
-
-    painter.setPen(QColor(40, 40, 40));
-    const qreal labelRight = plot.left() - 6;
-    for (const double tick : frame.valueTicks) {
-        const QRectF box(frame.area.left(), frame.Y(tick) - metrics.height() / 2, labelRight - frame.area.left(),
-                         metrics.height());
-        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, ValueLabel(tick, fs));
-    }
-    painter.drawText(QRectF(frame.area.left(), frame.area.top() + 2, labelRight - frame.area.left(), metrics.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("BMI"));
-    qreal lastLabelEnd = -DBL_MAX;
-    for (const TDay tick : frame.dateTicks) {
-        const QString text = QShortDate(tick, fs);
-        const qreal width = metrics.horizontalAdvance(text);
-        qreal x = frame.X(tick) - width / 2;
-        x = std::clamp(x, frame.area.left(), frame.area.right() - width);
-        if (x < lastLabelEnd + 8)
-            continue;
-        painter.drawText(QRectF(x, plot.bottom() + 4, width, metrics.height()), Qt::AlignCenter, text);
-        lastLabelEnd = x + width;
-    }
-
-    // The records, joined in date order, then the trend, then the points on
-    // top so that the line never hides a point's colour.
-    painter.setClipRect(plot.adjusted(-6, -6, 6, 6));
-    QPainterPath line;
-    for (std::size_t i = 0; i < history.points.size(); ++i) {
-        const QPointF at = frame.Map(history.points[i].date, history.points[i].value);
-        if (i == 0)
-            line.moveTo(at);
-        else
-            line.lineTo(at);
-    }
-    painter.setPen(QPen(QColor(70, 70, 70), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPath(line);
-
-    if (history.trend) {
-        const TTrend& trend = *history.trend;
-        QPen pen(QColor(20, 60, 170), 2, Qt::DashLine, Qt::FlatCap);
-        painter.setPen(pen);
-        painter.drawLine(frame.Map(trend.from, trend.ValueAt(trend.from)), frame.Map(trend.to, trend.ValueAt(trend.to)));
-    }
-
-    const qreal radius = PointRadius(history, frame);
-    for (const THistoryPoint& point : history.points) {
-        const QColor color = BandColor(point.category);
-        painter.setPen(QPen(color.darker(170), 1));
-        painter.setBrush(color);
-        painter.drawEllipse(frame.Map(point.date, point.value), radius, radius);
-    }
-    if (selected >= 0 && static_cast<std::size_t>(selected) < history.points.size()) {
-        const THistoryPoint& point = history.points[static_cast<std::size_t>(selected)];
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor(20, 20, 20), 2));
-        painter.drawEllipse(frame.Map(point.date, point.value), radius + 4, radius + 4);
-    }
+    PaintStripes(painter, frame, metrics);
+    PaintGridAndLabels(painter, frame, metrics, fs);
+    painter.setClipRect(frame.plot.adjusted(-6, -6, 6, 6));
+    PaintRecords(painter, frame, drawn);
+    PaintGoal(painter, frame);
+    PaintSmoothed(painter, frame, history.smoothed);
+    PaintTrend(painter, frame, history.trend);
+    PaintSelection(painter, frame, history, selected);
+    painter.setClipping(false);
+    PaintLegend(painter, frame);
     painter.restore();
 }
 
@@ -243,13 +440,26 @@ void TBmiChart::SetMessage(const QString& message)
     update();
 }
 
-TChartFrame TBmiChart::Frame() const { return ChartFrame(m_history, QRectF(rect()), font(), FormatSettings()); }
+void TBmiChart::SetGoal(std::optional<double> goal)
+{
+    if (goal == m_goal)
+        return;
+    m_goal = goal;
+    update();
+}
+
+TChartFrame TBmiChart::Frame() const
+{
+    return ChartFrame(m_history, QRectF(rect()), font(), FormatSettings(), m_goal);
+}
 
 QPointF TBmiChart::PointPosition(int index) const
 {
     if (index < 0 || static_cast<std::size_t>(index) >= m_history.points.size())
         return QPointF();
     const THistoryPoint& point = m_history.points[static_cast<std::size_t>(index)];
+    if (!IsPlausibleBmi(point.value))
+        return QPointF();
     return Frame().Map(point.date, point.value);
 }
 
@@ -258,13 +468,16 @@ int TBmiChart::PointAt(const QPoint& position) const
     if (!ShowsChart())
         return -1;
     const TChartFrame frame = Frame();
+    // Values that are not drawn are infinitely far from anywhere.
     const auto distance = [&](std::size_t i) {
+        if (!IsPlausibleBmi(m_history.points[i].value))
+            return std::numeric_limits<qreal>::infinity();
         const QPointF d = frame.Map(m_history.points[i].date, m_history.points[i].value) - QPointF(position);
         return d.x() * d.x() + d.y() * d.y();
     };
     // The point the user sees there: later points are drawn over earlier
     // ones, so the last whose mark covers the position.
-    const qreal covered = PointRadius(m_history, frame) + 0.5;
+    const qreal covered = PointRadius(frame) + 0.5;
     for (std::size_t i = m_history.points.size(); i-- > 0;)
         if (distance(i) <= covered * covered)
             return static_cast<int>(i);

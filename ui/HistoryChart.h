@@ -9,13 +9,22 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
 
+// What the legend above the plot explains.
+enum class TLegendKind { Points, Smoothed, Trend, Goal, Gap };
+struct TLegendItem {
+    TLegendKind kind;
+    QString text;
+    QRectF rect; // the sample and its text
+};
+
 // How a BMI history fits an area: the plot rectangle inside the room the
-// axis labels take, the transformation of days and values into it, and
-// where the axes are labelled.
+// axis labels and the legend take, the transformation of days and values
+// into it, and where the axes are labelled.
 struct TChartFrame {
     QRectF area;
     QRectF plot;
@@ -23,6 +32,12 @@ struct TChartFrame {
     TChartScale scale;
     std::vector<TDay> dateTicks;
     std::vector<double> valueTicks;
+    std::optional<double> goal;
+    std::vector<TLegendItem> legend;
+    // Drawn points per pixel of the plot's width: where they crowd each
+    // other they are drawn smaller and fainter, and the trends above them
+    // carry the picture.
+    qreal pointsPerPixel = 0;
 
     qreal X(TDay date) const { return scale.X(date); }
     qreal Y(long double value) const { return scale.Y(value); }
@@ -31,21 +46,28 @@ struct TChartFrame {
 
 // Lays the history out in the area, with labels in the given font. A year
 // of records spans the width; one record, or one day of them, sits in the
-// middle of a fortnight.
-TChartFrame ChartFrame(const TBmiHistory& history, const QRectF& area, const QFont& font, const TFormatSettings& fs);
+// middle of a fortnight. The goal, when there is one, is in the value range.
+TChartFrame ChartFrame(const TBmiHistory& history, const QRectF& area, const QFont& font, const TFormatSettings& fs,
+                       std::optional<double> goal = std::nullopt);
 
-// Draws the chart: the bands as stripes in light tints of their colours,
-// grid and axis labels, the records joined in date order, each coloured by
-// its band, and the trend as a dashed line; a ring marks the selected point
-// (-1: none). The painter's font is used for the labels; the history must
-// hold at least one record.
+// Draws the chart, one layer over the other: the bands as pale stripes,
+// grid and axis labels, the records joined in date order (a stretch of more
+// than 30 days without records dashed and faint) as points coloured by
+// their band, the goal as a dash-dotted line, the smoothed trend as a solid
+// line, the 90-day trend dashed on top, a ring round the selected point
+// (-1: none) and the legend. Values no person has are left out. The
+// painter's font is used for the labels; the history must hold at least
+// one record.
 void PaintChart(QPainter& painter, const TChartFrame& frame, const TBmiHistory& history, const TFormatSettings& fs,
                 int selected = -1);
 
-// The colour a band is drawn in (the table row's colour), and its light tint
-// for the stripe; a value without a band is grey on white.
+// The chart's own colours for the bands (the main window keeps the table's):
+// a pale stripe per band, and the same hue darker for its points and its
+// name. Told apart also with the common red-green deficiencies; a value
+// without a band is grey on white.
 QColor BandColor(TBmiCategory category);
 QColor BandTint(TBmiCategory category);
+QColor BandTextColor(TBmiCategory category);
 
 // The chart on screen. Without records it shows a sentence in place of
 // the chart; a point shows its date, value and band as a tooltip.
@@ -55,6 +77,9 @@ public:
     explicit TBmiChart(QWidget* parent = nullptr);
 
     void SetHistory(const TBmiHistory& history);
+    // The goal line; nothing for none.
+    void SetGoal(std::optional<double> goal);
+    std::optional<double> Goal() const { return m_goal; }
     // A sentence instead of a chart: no file, no records, a file that
     // cannot be read.
     void SetMessage(const QString& message);
@@ -68,7 +93,8 @@ public:
     const QString& Message() const { return m_message; }
     bool ShowsChart() const { return m_message.isEmpty() && !m_history.points.empty(); }
 
-    // Where the record of that index is drawn, in widget coordinates.
+    // Where the record of that index is drawn, in widget coordinates; a
+    // null point for a value that is not drawn.
     QPointF PointPosition(int index) const;
     // The record drawn nearest to the position, if it is close enough to
     // point at; -1 otherwise.
@@ -91,6 +117,7 @@ private:
     TChartFrame Frame() const;
 
     TBmiHistory m_history;
+    std::optional<double> m_goal;
     QString m_message;
     int m_selected = -1;
 };

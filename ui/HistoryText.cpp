@@ -1,5 +1,7 @@
 #include "HistoryText.h"
 
+#include "Errors.h"
+#include "LogFileName.h"
 #include "QtDate.h"
 
 #include <cfloat>
@@ -11,6 +13,23 @@ QString DecimalText(long double value, int decimals, const TFormatSettings& fs)
 {
     QString text = QString::number(static_cast<double>(value), 'f', decimals);
     return text.replace(QLatin1Char('.'), QString::fromStdString(fs.decimalSeparator));
+}
+
+QString ValueText(double value, const TFormatSettings& fs) { return QString::fromStdString(BmiValueText(value, fs)); }
+
+// Czech nouns after a count: one, two to four, five and more.
+QString Plural(int count, const char* one, const char* few, const char* many)
+{
+    return QString::fromUtf8(count == 1 ? one : count >= 2 && count <= 4 ? few : many);
+}
+
+QString TrendText(const TBmiHistory& history, const TFormatSettings& fs)
+{
+    if (history.trend)
+        return QStringLiteral("Trend: %1 za měsíc").arg(SignedValueText(history.trend->SlopePerMonth(), fs));
+    if (history.recentRecords < kTrendMinimumRecords)
+        return QStringLiteral("Trend: za posledních %1 dní je méně než %2 záznamů").arg(kTrendDays).arg(kTrendMinimumRecords);
+    return QStringLiteral("Trend: záznamy za posledních %1 dní nepokrývají ani dva týdny").arg(kTrendDays);
 }
 
 } // namespace
@@ -39,42 +58,143 @@ QString SignedValueText(long double value, const TFormatSettings& fs)
     return (rounded < 0 ? QStringLiteral("\u2212") : QStringLiteral("+")) + digits;
 }
 
+QString OneDecimalText(double value, const TFormatSettings& fs)
+{
+    if (!IsPlausibleBmi(value))
+        return ValueText(value, fs);
+    return DecimalText(RoundedToTenth(value), 1, fs);
+}
+
+QString DateText(TDay day, const TFormatSettings& fs)
+{
+    const QString text = QShortDate(day, fs);
+    return text.isEmpty() ? ToQDate(day).toString(QStringLiteral("d.M.yyyy")) : text;
+}
+
+QString MonthText(std::chrono::year_month month)
+{
+    static const char* const names[] = {"leden", "únor",  "březen", "duben",    "květen",   "červen",
+                                        "červenec", "srpen", "září", "říjen", "listopad", "prosinec"};
+    const unsigned index = static_cast<unsigned>(month.month()) - 1;
+    return QStringLiteral("%1 %2").arg(QString::fromUtf8(names[index % 12])).arg(static_cast<int>(month.year()));
+}
+
+QString PeriodName(THistoryPeriod period)
+{
+    switch (period) {
+    case THistoryPeriod::ThreeMonths:
+        return QStringLiteral("3 měsíce");
+    case THistoryPeriod::Year:
+        return QStringLiteral("Rok");
+    case THistoryPeriod::FiveYears:
+        return QStringLiteral("5 let");
+    case THistoryPeriod::All:
+        break;
+    }
+    return QStringLiteral("Vše");
+}
+
 QString UnreadableLinesText(int count)
 {
     if (count <= 0)
         return QString();
-    const char* noun = count == 1 ? "řádek" : count <= 4 ? "řádky" : "řádků";
-    return QStringLiteral("%1 %2 nelze přečíst").arg(count).arg(QString::fromUtf8(noun));
+    return QStringLiteral("%1 %2 nelze přečíst").arg(count).arg(Plural(count, "řádek", "řádky", "řádků"));
 }
 
-THistorySummary SummarizeHistory(const TBmiHistory& history, int unreadableLines, const TFormatSettings& fs)
+QString ForecastText(const TForecast& forecast, const TFormatSettings& fs)
+{
+    const QString goal = DecimalText(forecast.goal, 1, fs);
+    const QString weeks = QStringLiteral("za posledních %1 týdnů").arg(kPaceDays / 7);
+    switch (forecast.outcome) {
+    case TForecastOutcome::NoGoal:
+        return QStringLiteral("Cíl BMI: není stanoven");
+    case TForecastOutcome::Reached:
+        return QStringLiteral("Cíle BMI %1 jste dosáhli").arg(goal);
+    case TForecastOutcome::TooFewRecords:
+        return QStringLiteral("Cíl BMI %1: %2 je na odhad data málo záznamů").arg(goal, weeks);
+    case TForecastOutcome::Flat:
+        return QStringLiteral("Cíl BMI %1: BMI se %2 zřetelně nemění, datum nelze odhadnout").arg(goal, weeks);
+    case TForecastOutcome::Away:
+        return QStringLiteral("Cíl BMI %1: BMI se %2 od cíle vzdaluje").arg(goal, weeks);
+    case TForecastOutcome::TooSlow:
+        return QStringLiteral("Cíl BMI %1: při současném tempu byste ho dosáhli až za více než dva roky").arg(goal);
+    case TForecastOutcome::Range:
+        break;
+    }
+    const QString prefix = QStringLiteral("Cíle BMI %1 dosáhnete při současném tempu ").arg(goal);
+    const QString earliest = DateText(forecast.earliest, fs);
+    if (!forecast.latest)
+        return prefix + QStringLiteral("nejdříve %1, možná až za více než dva roky").arg(earliest);
+    if (*forecast.latest == forecast.earliest)
+        return prefix + QStringLiteral("kolem %1").arg(earliest);
+    return prefix + QStringLiteral("mezi %1 a %2").arg(earliest, DateText(*forecast.latest, fs));
+}
+
+THistorySummary SummarizeHistory(const TBmiHistory& history, int unreadableLines, std::optional<double> goal,
+                                 const TFormatSettings& fs)
 {
     THistorySummary summary;
     if (history.points.empty())
         return summary;
-    const THistoryPoint& last = history.points.back();
-    summary.lastValue = QStringLiteral("Poslední hodnota: %1 (%2), %3")
-                            .arg(QString::fromStdString(BmiValueText(last.value, fs)), BandName(last.category),
-                                 QShortDate(last.date, fs));
-    if (history.points.size() >= 2) {
-        const THistoryPoint& first = history.points.front();
-        const THistoryPoint& previous = history.points[history.points.size() - 2];
-        summary.changes = QStringLiteral("Změna od prvního záznamu: %1, od předchozího: %2")
-                              .arg(SignedValueText(static_cast<long double>(last.value) - first.value, fs),
-                                   SignedValueText(static_cast<long double>(last.value) - previous.value, fs));
-    } else {
-        summary.changes = QStringLiteral("Změna: zatím je jen jeden záznam");
-    }
-    if (history.trend) {
-        summary.trend = QStringLiteral("Trend: %1 za měsíc").arg(SignedValueText(history.trend->SlopePerMonth(), fs));
-    } else if (history.recentRecords < kTrendMinimumRecords) {
-        summary.trend = QStringLiteral("Trend: za posledních %1 dní je méně než %2 záznamů")
-                            .arg(kTrendDays)
-                            .arg(kTrendMinimumRecords);
-    } else {
-        summary.trend = QStringLiteral("Trend: záznamy za posledních %1 dní nepokrývají ani dva týdny").arg(kTrendDays);
+    std::vector<const THistoryPoint*> plausible;
+    for (const THistoryPoint& point : history.points)
+        if (IsPlausibleBmi(point.value))
+            plausible.push_back(&point);
+    if (!plausible.empty()) {
+        const THistoryPoint& last = *plausible.back();
+        summary.lastValue = QStringLiteral("Poslední hodnota: %1 (%2), %3")
+                                .arg(ValueText(last.value, fs), BandName(last.category), DateText(last.date, fs));
+        if (plausible.size() >= 2) {
+            const THistoryPoint& first = *plausible.front();
+            const THistoryPoint& previous = *plausible[plausible.size() - 2];
+            summary.changes = QStringLiteral("Změna od prvního záznamu: %1, od předchozího: %2")
+                                  .arg(SignedValueText(static_cast<long double>(last.value) - first.value, fs),
+                                       SignedValueText(static_cast<long double>(last.value) - previous.value, fs));
+        } else {
+            summary.changes = QStringLiteral("Změna: zatím je jen jeden záznam");
+        }
+        summary.trend = TrendText(history, fs);
+        summary.goal = ForecastText(ForecastGoal(history, goal), fs);
     }
     summary.count = QStringLiteral("Počet záznamů: %1").arg(history.points.size());
+    if (const int outside = OutOfRangeCount(history); outside > 0)
+        summary.count += QStringLiteral(", z toho %1 mimo rozsah (v grafu %2)")
+                             .arg(outside)
+                             .arg(Plural(outside, "není", "nejsou", "nejsou"));
     summary.unreadable = UnreadableLinesText(unreadableLines);
     return summary;
+}
+
+QString ReadFailureText(const QString& fileName, const std::exception& failure)
+{
+    QString reason;
+    if (const auto* refused = dynamic_cast<const ERefusedFileName*>(&failure)) {
+        reason = refused->reason;
+        if (!reason.isEmpty())
+            reason[0] = reason[0].toLower();
+    } else if (const auto* io = dynamic_cast<const EInOutError*>(&failure)) {
+        switch (io->code) {
+        case 2:
+            reason = QStringLiteral("soubor neexistuje.");
+            break;
+        case 3:
+            reason = QStringLiteral("název souboru není platný.");
+            break;
+        case 4:
+            reason = QStringLiteral("program má otevřeno příliš mnoho souborů.");
+            break;
+        case 5:
+            reason = QStringLiteral("přístup k souboru byl odepřen.");
+            break;
+        case 101:
+            reason = QStringLiteral("disk je plný.");
+            break;
+        default:
+            reason = QStringLiteral("chyba vstupu nebo výstupu č. %1.").arg(io->code);
+            break;
+        }
+    } else {
+        reason = QStringLiteral("soubor se nepodařilo načíst.");
+    }
+    return QStringLiteral("Soubor %1 nelze přečíst: %2").arg(VisibleFileName(fileName), reason);
 }

@@ -18,12 +18,15 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -53,6 +56,14 @@ QString NoRecords(const QString& fileName)
         .arg(fileName);
 }
 
+QString NothingPlausibleInPeriod(const QString& fileName)
+{
+    return QStringLiteral("V souboru %1 není za zvolené období žádná hodnota, jakou člověk může mít (BMI nad 0 a "
+                          "nejvýš %2), proto není co kreslit.")
+        .arg(fileName)
+        .arg(kHighestPlausibleBmi);
+}
+
 // The registry entry a saved name stands for: the same name, or one that
 // differs only in case (the settings file does not tell them apart).
 int IndexOfName(const QComboBox* box, const QString& name)
@@ -62,6 +73,16 @@ int IndexOfName(const QComboBox* box, const QString& name)
     if (const int exact = box->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive); exact >= 0)
         return exact;
     return box->findText(name, Qt::MatchFixedString);
+}
+
+// The choice, when saving or printing a report with many records, to add
+// every record after the monthly overview.
+QCheckBox* AllRecordsCheckBox(QWidget* parent)
+{
+    auto* box = new QCheckBox(QStringLiteral("Přiložit všechny záznamy"), parent);
+    box->setObjectName(QStringLiteral("AllRecords"));
+    box->setToolTip(QStringLiteral("Za měsíční přehled přidá tabulku se všemi záznamy po jednom."));
+    return box;
 }
 
 QLabel* SummaryLabel(QWidget* parent, const char* name)
@@ -118,9 +139,17 @@ TVyvoj::TVyvoj(QWidget* parent) : QWidget(parent, Qt::Window)
     Label8->setObjectName(QStringLiteral("Label8"));
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems({QStringLiteral("3 měsíce"), QStringLiteral("Rok"), QStringLiteral("5 let"), QStringLiteral("Vše")});
+    for (const THistoryPeriod period : kPeriods)
+        ComboBox2->addItem(PeriodName(period));
     ComboBox2->setCurrentIndex(int(std::size(kPeriods)) - 1);
     NameAfterLabel(Label8, ComboBox2);
+    Label9 = new QLabel(QStringLiteral("Cíl BMI:"), this);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setPlaceholderText(QStringLiteral("bez cíle"));
+    Edit1->setMaxLength(10);
+    NameAfterLabel(Label9, Edit1);
     Label2 = SummaryLabel(this, "Label2");
     Label2->setWordWrap(false);
 
@@ -139,6 +168,7 @@ TVyvoj::TVyvoj(QWidget* parent) : QWidget(parent, Qt::Window)
     Label3 = SummaryLabel(TabSheet1, "Label3");
     Label4 = SummaryLabel(TabSheet1, "Label4");
     Label5 = SummaryLabel(TabSheet1, "Label5");
+    Label10 = SummaryLabel(TabSheet1, "Label10");
     Label6 = SummaryLabel(TabSheet1, "Label6");
     Label7 = SummaryLabel(TabSheet1, "Label7");
     Records1 = new THistoryRecords(TabSheet2);
@@ -162,6 +192,9 @@ TVyvoj::TVyvoj(QWidget* parent) : QWidget(parent, Qt::Window)
     top->addSpacing(12);
     top->addWidget(Label8);
     top->addWidget(ComboBox2);
+    top->addSpacing(12);
+    top->addWidget(Label9);
+    top->addWidget(Edit1);
     top->addSpacing(18);
     top->addWidget(Label2, 1);
 
@@ -169,7 +202,7 @@ TVyvoj::TVyvoj(QWidget* parent) : QWidget(parent, Qt::Window)
     chartPage->addWidget(Chart1, 1);
     auto* summary = new QVBoxLayout;
     summary->setSpacing(2);
-    for (QLabel* label : {Label3, Label4, Label5, Label6, Label7})
+    for (QLabel* label : {Label3, Label4, Label5, Label10, Label6, Label7})
         summary->addWidget(label);
     chartPage->addLayout(summary);
     auto* recordsPage = new QVBoxLayout(TabSheet2);
@@ -192,6 +225,7 @@ TVyvoj::TVyvoj(QWidget* parent) : QWidget(parent, Qt::Window)
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, Guarded([this] { ComboBox1Change(); }));
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, Guarded([this] { ComboBox2Change(); }));
+    connect(Edit1, &QLineEdit::editingFinished, this, Guarded([this] { Edit1Exit(); }));
     connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
     connect(Button3, &QPushButton::clicked, this, Guarded([this] { Button3Click(); }));
@@ -269,6 +303,8 @@ void TVyvoj::ApplyFonts()
     setFont(base);
     Label2->setFont(Scaled(base, 1.2, true));
     Label3->setFont(Scaled(base, 1.0, true));
+    // Room for "bez cíle" and a typed goal, not for a sentence.
+    Edit1->setFixedWidth(Edit1->fontMetrics().horizontalAdvance(QStringLiteral("bez cíle")) + 24);
 }
 
 bool TVyvoj::event(QEvent* event)
@@ -281,7 +317,7 @@ bool TVyvoj::event(QEvent* event)
 void TVyvoj::ShowNothing(const QString& sentence)
 {
     Chart1->SetMessage(sentence);
-    for (QLabel* label : {Label3, Label4, Label5, Label6, Label7})
+    for (QLabel* label : {Label3, Label4, Label5, Label10, Label6, Label7})
         label->clear();
     Button1->setEnabled(false);
     Button2->setEnabled(false);
@@ -299,6 +335,8 @@ void TVyvoj::ShowSelectedFile()
     m_contents = TLogContents();
     m_history = TBmiHistory();
     m_report = THistoryReport();
+    Edit1->clear();
+    Edit1->setEnabled(false);
     if (ComboBox1->currentIndex() < 0) {
         Label2->clear();
         ShowNothing(kNoFiles);
@@ -313,7 +351,7 @@ void TVyvoj::ShowSelectedFile()
     } catch (const std::exception& e) {
         m_snapshot = TLogSnapshot();
         Label2->clear();
-        ShowNothing(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(name, ExceptionBoxText(QString::fromUtf8(e.what()))));
+        ShowNothing(ReadFailureText(name, e));
         ShowRecords();
         return;
     }
@@ -322,6 +360,55 @@ void TVyvoj::ShowSelectedFile()
     m_report.personName = m_contents.PersonName();
     m_report.unreadableLines = static_cast<int>(m_contents.unreadable.size());
     Label2->setText(m_report.personName);
+    ReadGoal();
+    ShowPeriod();
+}
+
+// The goal kept for the file, or, when none is kept, the one proposed from
+// its last value.
+void TVyvoj::ReadGoal()
+{
+    const TStoredGoal stored = TSettings().Goal(m_report.fileName);
+    const bool chosen = stored.stored && (!stored.goal || IsGoalInRange(*stored.goal));
+    m_report.goal = chosen ? stored.goal : DefaultGoal(m_history);
+    Edit1->setEnabled(true);
+    Edit1->setText(GoalText());
+    Edit1->setToolTip(chosen ? QStringLiteral("Cíl BMI s jedním desetinným místem; prázdné pole znamená bez cíle.")
+                             : QStringLiteral("Navržený cíl: nejbližší hranice správné hmotnosti. Zapsáním jiné hodnoty "
+                                              "ho změníte, vyprázdněním pole zrušíte."));
+}
+
+QString TVyvoj::GoalText() const { return m_report.goal ? OneDecimalText(*m_report.goal, FormatSettings()) : QString(); }
+
+void TVyvoj::Edit1Exit()
+{
+    if (m_report.fileName.isEmpty() || Edit1->text().trimmed() == GoalText())
+        return;
+    const TFormatSettings& fs = FormatSettings();
+    const QString typed = Edit1->text().trimmed();
+    std::optional<double> goal;
+    if (!typed.isEmpty()) {
+        const std::optional<double> number = ParseNumber(typed.toStdString(), fs);
+        if (!number || !IsGoalInRange(RoundedToTenth(*number))) {
+            Edit1->setText(GoalText());
+            ShowErrorBox(QStringLiteral("Cíl BMI „%1“ nelze použít: zadejte číslo od %2 do %3 s jedním desetinným "
+                                        "místem (například %4), nebo pole vyprázdněte, chcete-li být bez cíle.")
+                             .arg(typed, OneDecimalText(kLowestGoal, fs), OneDecimalText(kHighestGoal, fs),
+                                  OneDecimalText(24.9, fs)));
+            return;
+        }
+        goal = RoundedToTenth(*number);
+    }
+    TSettings settings;
+    try {
+        settings.SetGoal(m_report.fileName, goal);
+    } catch (const std::exception&) {
+        Edit1->setText(GoalText());
+        ShowErrorBox(QStringLiteral("Cíl BMI se nepodařilo uložit do souboru nastavení %1.")
+                         .arg(QDir::toNativeSeparators(settings.FileName())));
+        return;
+    }
+    ReadGoal();
     ShowPeriod();
 }
 
@@ -329,6 +416,7 @@ void TVyvoj::ShowPeriod()
 {
     if (m_report.fileName.isEmpty())
         return;
+    m_report.period = Period();
     m_report.history = HistorySince(m_history, PeriodStart(Period(), ToDay(QDate::currentDate())));
     if (m_report.history.points.empty()) {
         ShowNothing(m_history.points.empty() ? NoRecords(m_report.fileName) : NoRecordsInPeriod(m_report.fileName));
@@ -336,16 +424,26 @@ void TVyvoj::ShowPeriod()
         ShowRecords();
         return;
     }
-    const THistorySummary summary = SummarizeHistory(m_report.history, m_report.unreadableLines, FormatSettings());
+    const THistorySummary summary
+        = SummarizeHistory(m_report.history, m_report.unreadableLines, m_report.goal, FormatSettings());
+    if (!LastPlausiblePoint(m_report.history)) {
+        ShowNothing(NothingPlausibleInPeriod(m_report.fileName));
+        Label6->setText(summary.count);
+        Label7->setText(summary.unreadable);
+        ShowRecords();
+        return;
+    }
     Label3->setText(summary.lastValue);
     Label4->setText(summary.changes);
     Label5->setText(summary.trend);
+    Label10->setText(summary.goal);
     Label6->setText(summary.count);
     Label7->setText(summary.unreadable);
+    Chart1->SetGoal(m_report.goal);
     Chart1->SetHistory(m_report.history);
     // What the chart shows, for those who cannot see it.
     QStringList description;
-    for (const QString& line : {summary.lastValue, summary.changes, summary.trend, summary.count})
+    for (const QString& line : {summary.lastValue, summary.changes, summary.trend, summary.goal, summary.count})
         if (!line.isEmpty())
             description << line;
     Chart1->setAccessibleDescription(description.join(QStringLiteral(". ")));
@@ -362,29 +460,52 @@ void TVyvoj::Button1Click()
     if (base.endsWith(QLatin1String(".log"), Qt::CaseInsensitive))
         base.chop(4);
     const QString suggested = QDir::current().filePath(base + QStringLiteral("-bmi.pdf"));
-    THistoryDocument document(m_report, FormatSettings(), QDate::currentDate());
-    RunExport(this,
-              {QStringLiteral("Uložit PDF"), QStringLiteral("SavePdfDialog"), QStringLiteral("Dokument PDF (*.pdf)"),
-               QStringLiteral("pdf"), suggested, QStringLiteral("PDF se nepodařilo uložit do souboru %1: %2"),
-               QStringLiteral("PDF bylo uloženo do souboru %1.")},
-              [&document](const QString& path) { WriteHistoryPdf(document, path); });
+    // Many records are summed up by month; every record can go along too.
+    QCheckBox* allRecords = THistoryDocument(m_report, FormatSettings(), QDate::currentDate()).ListsEveryRecord()
+                                ? nullptr
+                                : AllRecordsCheckBox(nullptr);
+    TExportRequest request{QStringLiteral("Uložit PDF"), QStringLiteral("SavePdfDialog"),
+                           QStringLiteral("Dokument PDF (*.pdf)"), QStringLiteral("pdf"), suggested,
+                           QStringLiteral("PDF se nepodařilo uložit do souboru %1: %2"),
+                           QStringLiteral("PDF bylo uloženo do souboru %1.")};
+    request.extra = allRecords;
+    RunExport(this, request, [&](const QString& path) {
+        THistoryDocument document(m_report, FormatSettings(), QDate::currentDate(), allRecords && allRecords->isChecked());
+        WriteHistoryPdf(document, path);
+    });
 }
 
 void TVyvoj::Button2Click()
 {
     if (!Chart1->ShowsChart())
         return;
-    THistoryDocument document(m_report, FormatSettings(), QDate::currentDate());
+    const QDate today = QDate::currentDate();
+    THistoryDocument document(m_report, FormatSettings(), today);
     TPrintRequest request;
     request.parent = this;
     request.documentName = document.Title();
     request.pageLayout = HistoryPageLayout();
     request.pageCount = document.PageCount();
-    request.paint = [&document](QPagedPaintDevice& device, int first, int last) {
-        return document.Paint(device, first, last);
+    // The print dialog takes the choice over as a tab of its options and
+    // deletes it with itself; the pages are laid out once it is made.
+    QPointer<QWidget> recordsTab;
+    QPointer<QCheckBox> allRecords;
+    if (!document.ListsEveryRecord()) {
+        recordsTab = new QWidget;
+        recordsTab->setWindowTitle(QStringLiteral("Záznamy"));
+        allRecords = AllRecordsCheckBox(recordsTab);
+        (new QVBoxLayout(recordsTab))->addWidget(allRecords);
+        request.optionTabs << recordsTab;
+        request.pageCount = THistoryDocument(m_report, FormatSettings(), today, true).PageCount();
+    }
+    request.paint = [&](QPagedPaintDevice& device, int first, int last) {
+        THistoryDocument chosen(m_report, FormatSettings(), today, allRecords && allRecords->isChecked());
+        return chosen.Paint(device, first, last);
     };
     QString error;
-    if (PrintThroughModule(request, error) == prFailed)
+    const TPrintResult result = PrintThroughModule(request, error);
+    delete recordsTab;
+    if (result == prFailed)
         ShowErrorBox(error);
 }
 

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class TBmiChart;
@@ -28,6 +29,8 @@ public:
     QComboBox* ComboBox1;      // the registered log files, in file order
     QLabel* Label8;            // "Období:"
     QComboBox* ComboBox2;      // how far back: "3 měsíce", "Rok", "5 let", "Vše"
+    QLabel* Label9;            // "Cíl BMI:"
+    QLineEdit* Edit1;          // the person's goal, one decimal; empty for none
     QLabel* Label2;            // the person named in the file's header
     QTabWidget* PageControl1;  // "Graf" and "Záznamy"
     QWidget* TabSheet1;        // "Graf": the chart and its summary
@@ -37,6 +40,7 @@ public:
     QLabel* Label3;            // last value
     QLabel* Label4;            // changes
     QLabel* Label5;            // trend
+    QLabel* Label10;           // goal and forecast
     QLabel* Label6;            // number of records
     QLabel* Label7;            // unreadable lines
     QPushButton* Button1;      // "Uložit PDF…"
@@ -46,6 +50,7 @@ public:
     void FormActivate();
     void ComboBox1Change();
     void ComboBox2Change();
+    void Edit1Exit();
     void Button1Click();
     void Button2Click();
     void Button3Click();
@@ -71,6 +76,8 @@ private:
     void ShowPeriod();
     void ShowNothing(const QString& sentence);
     void ShowRecords();
+    void ReadGoal();
+    QString GoalText() const;
     void ApplyFonts();
 
     int m_savesSeen = -1;

@@ -15,6 +15,8 @@ extern "C" Q_DECL_EXPORT TPrintResult QuoralixPrint(const TPrintRequest& request
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     dialog.setOption(QAbstractPrintDialog::PrintToFile);
     dialog.setMinMax(1, request.pageCount);
+    if (!request.optionTabs.isEmpty())
+        dialog.setOptionTabs(request.optionTabs);
     if (dialog.exec() != QDialog::Accepted)
         return prCancelled;
 

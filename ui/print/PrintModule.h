@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPageLayout>
 #include <QString>
 
@@ -18,6 +19,10 @@ struct TPrintRequest {
     QString documentName;
     QPageLayout pageLayout;
     int pageCount = 1;
+    // Shown as tabs among the dialog's options (their window titles name
+    // the tabs); the dialog takes them over and deletes them when it goes,
+    // after `paint` has run.
+    QList<QWidget*> optionTabs;
     // Paints the pages from `first` to `last` (1-based, inclusive) on the
     // printer; false when painting could not begin.
     std::function<bool(QPagedPaintDevice& device, int first, int last)> paint;
