@@ -55,18 +55,3 @@ TBmiEvaluation EvaluateBmi(std::string_view heightText, std::string_view weightT
 
 // The value as the save-result dialog shows it and a log record stores it.
 std::string BmiValueText(double value, const TFormatSettings& fs);
-
-// The BMI values and heights (in cm) people have: the lightest have lived
-// near 7, the heaviest on record came near 250; no one has been shorter
-// than a premature baby or taller than 272 cm. A value beyond these is a
-// slip on the keyboard (a height typed in metres, a weight in grams), not a
-// measurement.
-constexpr double kLowestHumanBmi = 5;
-constexpr double kHighestHumanBmi = 300;
-constexpr double kLowestHumanHeight = 30;
-constexpr double kHighestHumanHeight = 280;
-inline bool IsHumanBmi(double value) { return value >= kLowestHumanBmi && value <= kHighestHumanBmi; }
-inline bool IsHumanHeight(double centimetres)
-{
-    return centimetres >= kLowestHumanHeight && centimetres <= kHighestHumanHeight;
-}

@@ -15,6 +15,20 @@
 // reading of files from elsewhere (this program's own export, openScale's,
 // a two-column list typed by hand) into records for a log file.
 
+// A value typed or brought in for a record must be one a person can have:
+// what a history draws (IsPlausibleBmi) and not below 5, which no one has
+// lived at but a slip of the keyboard often gives (a height typed in
+// millimetres). The same for a height in cm, from a premature baby to the
+// tallest man on record (a height typed in metres is far below).
+constexpr double kLowestHumanBmi = 5;
+inline bool IsHumanBmi(double value) { return value >= kLowestHumanBmi && IsPlausibleBmi(value); }
+constexpr double kLowestHumanHeight = 30;
+constexpr double kHighestHumanHeight = 280;
+inline bool IsHumanHeight(double centimetres)
+{
+    return centimetres >= kLowestHumanHeight && centimetres <= kHighestHumanHeight;
+}
+
 // ---------------------------------------------------------------------------
 // Export
 

@@ -333,7 +333,9 @@ void TestRecords::correctionsRead_data()
     QTest::newRow("ISO date, exponent") << "2024-03-05" << "2,29E1" << "2024-03-05 22,9";
     QTest::newRow("today") << "30.6.2025" << "23" << "2025-06-30 23";
     QTest::newRow("lowest and highest a person has") << "5.3.2024" << "5" << "2024-03-05 5";
-    QTest::newRow("highest") << "5.3.2024" << "300" << "2024-03-05 300";
+    QTest::newRow("highest") << "5.3.2024" << "150" << "2024-03-05 150";
+    QTest::newRow("just above") << "5.3.2024" << "150,1"
+                                << "BMI 150,1 nemá žádný člověk: hodnoty lidí leží mezi 5 a 150. Nejde o překlep?";
     QTest::newRow("no date")
         << "" << "22,9" << "Zadejte datum měření, např. 30.6.2025.";
     QTest::newRow("no such day")
@@ -345,13 +347,13 @@ void TestRecords::correctionsRead_data()
         << "5.3.2024" << "22.9" << "Hodnotu BMI „22.9“ nelze přečíst. Zadejte číslo, např. 22,9.";
     QTest::newRow("a height typed in metres")
         << "5.3.2024" << "246913,6"
-        << "BMI 246913,6 nemá žádný člověk: hodnoty lidí leží mezi 5 a 300. Nejde o překlep?";
+        << "BMI 246913,6 nemá žádný člověk: hodnoty lidí leží mezi 5 a 150. Nejde o překlep?";
     QTest::newRow("zero") << "5.3.2024" << "0"
-                          << "BMI 0 nemá žádný člověk: hodnoty lidí leží mezi 5 a 300. Nejde o překlep?";
+                          << "BMI 0 nemá žádný člověk: hodnoty lidí leží mezi 5 a 150. Nejde o překlep?";
     QTest::newRow("negative") << "5.3.2024" << "-24,7"
-                              << "BMI -24,7 nemá žádný člověk: hodnoty lidí leží mezi 5 a 300. Nejde o překlep?";
+                              << "BMI -24,7 nemá žádný člověk: hodnoty lidí leží mezi 5 a 150. Nejde o překlep?";
     QTest::newRow("just below") << "5.3.2024" << "4,9"
-                                << "BMI 4,9 nemá žádný člověk: hodnoty lidí leží mezi 5 a 300. Nejde o překlep?";
+                                << "BMI 4,9 nemá žádný člověk: hodnoty lidí leží mezi 5 a 150. Nejde o překlep?";
 }
 
 void TestRecords::correctionsRead()
@@ -388,7 +390,7 @@ void TestRecords::refusedCorrectionChangesNothing()
     QVERIFY(*ran);
     QCOMPARE(Said(env->TakeMessages()),
              (QStringList{"E: Hodnotu BMI „abc“ nelze přečíst. Zadejte číslo, např. 22,9.",
-                          "E: BMI 2469,1 nemá žádný člověk: hodnoty lidí leží mezi 5 a 300. Nejde o překlep?"}));
+                          "E: BMI 2469,1 nemá žádný člověk: hodnoty lidí leží mezi 5 a 150. Nejde o překlep?"}));
     QCOMPARE(env->ReadBytes("novak.log"), original);
     QVERIFY(!Vyvoj->Records1->Button3->isEnabled());
 }

@@ -4,6 +4,7 @@
 #include "Bmi.h"
 #include "Colors.h"
 #include "Controls.h"
+#include "HistoryCsv.h"
 #include "Messages.h"
 #include "Pictures.h"
 #include "QtDate.h"
@@ -63,7 +64,7 @@ TCorrection ReadCorrection(const QString& dateText, const QString& valueText, co
     if (!IsHumanBmi(*value)) {
         correction.refusal = QStringLiteral("BMI %1 nemá žádný člověk: hodnoty lidí leží mezi %2 a %3. "
                                             "Nejde o překlep?")
-                                 .arg(Number(*value, fs), Number(kLowestHumanBmi, fs), Number(kHighestHumanBmi, fs));
+                                 .arg(Number(*value, fs), Number(kLowestHumanBmi, fs), Number(kHighestPlausibleBmi, fs));
         return correction;
     }
     correction.valueText = Number(*value, fs);
