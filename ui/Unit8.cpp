@@ -6,6 +6,7 @@
 #include "ExportDialog.h"
 #include "HistoryChart.h"
 #include "HistoryDocument.h"
+#include "HistoryRecords.h"
 #include "HistoryText.h"
 #include "LogFile.h"
 #include "QtDate.h"
@@ -170,6 +171,7 @@ TVyvoj::TVyvoj(QWidget* parent) : QWidget(parent, Qt::Window)
     Label10 = SummaryLabel(TabSheet1, "Label10");
     Label6 = SummaryLabel(TabSheet1, "Label6");
     Label7 = SummaryLabel(TabSheet1, "Label7");
+    Records1 = new THistoryRecords(TabSheet2);
     // Dark red where it reads on the window's colour.
     KeepTextReadable(Label7, QColor(150, 40, 0));
 
@@ -203,6 +205,9 @@ TVyvoj::TVyvoj(QWidget* parent) : QWidget(parent, Qt::Window)
     for (QLabel* label : {Label3, Label4, Label5, Label10, Label6, Label7})
         summary->addWidget(label);
     chartPage->addLayout(summary);
+    auto* recordsPage = new QVBoxLayout(TabSheet2);
+    recordsPage->setContentsMargins(0, 0, 0, 0);
+    recordsPage->addWidget(Records1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -224,6 +229,11 @@ TVyvoj::TVyvoj(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
     connect(Button3, &QPushButton::clicked, this, Guarded([this] { Button3Click(); }));
+    // A record chosen in the table is marked in the chart, and a point
+    // clicked in the chart chooses its row.
+    connect(Records1, &THistoryRecords::PointSelected, Chart1, &TBmiChart::SetSelectedPoint);
+    connect(Chart1, &TBmiChart::PointClicked, Records1, &THistoryRecords::SelectPoint);
+    connect(Records1, &THistoryRecords::FileChanged, this, Guarded([this] { ShowSelectedFile(); }));
     OnActivation(this, [this] { FormActivate(); });
 }
 
@@ -313,8 +323,15 @@ void TVyvoj::ShowNothing(const QString& sentence)
     Button2->setEnabled(false);
 }
 
+void TVyvoj::ShowRecords()
+{
+    Records1->Show(m_report.fileName, m_snapshot, m_contents, m_report.history);
+    Chart1->SetSelectedPoint(Records1->SelectedPoint());
+}
+
 void TVyvoj::ShowSelectedFile()
 {
+    m_snapshot = TLogSnapshot();
     m_contents = TLogContents();
     m_history = TBmiHistory();
     m_report = THistoryReport();
@@ -323,14 +340,19 @@ void TVyvoj::ShowSelectedFile()
     if (ComboBox1->currentIndex() < 0) {
         Label2->clear();
         ShowNothing(kNoFiles);
+        ShowRecords();
         return;
     }
     const QString name = ComboBox1->currentText();
     try {
-        m_contents = ReadLogContents(name, FormatSettings());
+        // The records page changes the file by the bytes the window shows.
+        m_snapshot = ReadLogSnapshot(name);
+        m_contents = ParseLogContents(m_snapshot.bytes, FormatSettings());
     } catch (const std::exception& e) {
+        m_snapshot = TLogSnapshot();
         Label2->clear();
         ShowNothing(ReadFailureText(name, e));
+        ShowRecords();
         return;
     }
     m_history = BuildHistory(Measurements(m_contents), ToDay(QDate::currentDate()));
@@ -399,6 +421,7 @@ void TVyvoj::ShowPeriod()
     if (m_report.history.points.empty()) {
         ShowNothing(m_history.points.empty() ? NoRecords(m_report.fileName) : NoRecordsInPeriod(m_report.fileName));
         Label7->setText(UnreadableLinesText(m_report.unreadableLines));
+        ShowRecords();
         return;
     }
     const THistorySummary summary
@@ -407,6 +430,7 @@ void TVyvoj::ShowPeriod()
         ShowNothing(NothingPlausibleInPeriod(m_report.fileName));
         Label6->setText(summary.count);
         Label7->setText(summary.unreadable);
+        ShowRecords();
         return;
     }
     Label3->setText(summary.lastValue);
@@ -425,6 +449,7 @@ void TVyvoj::ShowPeriod()
     Chart1->setAccessibleDescription(description.join(QStringLiteral(". ")));
     Button1->setEnabled(true);
     Button2->setEnabled(true);
+    ShowRecords();
 }
 
 void TVyvoj::Button1Click()

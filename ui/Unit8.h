@@ -3,6 +3,7 @@
 #include "BmiHistory.h"
 #include "HistoryDocument.h"
 #include "LogFormat.h"
+#include "LogRewrite.h"
 
 #include <QWidget>
 
@@ -12,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class TBmiChart;
+class THistoryRecords;
 
 // The BMI history of one log file as a chart, with a short summary, a PDF
 // and a print-out for a doctor. Modeless and resizable, in the desktop's
@@ -33,6 +35,7 @@ public:
     QTabWidget* PageControl1;  // "Graf" and "Záznamy"
     QWidget* TabSheet1;        // "Graf": the chart and its summary
     QWidget* TabSheet2;        // "Záznamy": the records one by one
+    THistoryRecords* Records1; // on TabSheet2
     TBmiChart* Chart1;
     QLabel* Label3;            // last value
     QLabel* Label4;            // changes
@@ -72,11 +75,13 @@ private:
     void ShowSelectedFile();
     void ShowPeriod();
     void ShowNothing(const QString& sentence);
+    void ShowRecords();
     void ReadGoal();
     QString GoalText() const;
     void ApplyFonts();
 
     int m_savesSeen = -1;
+    TLogSnapshot m_snapshot; // the bytes m_contents was read from
     TLogContents m_contents;
     TBmiHistory m_history; // the whole file's
     THistoryReport m_report;
