@@ -6,11 +6,14 @@
 #include "QtDate.h"
 #include "QtColor.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QToolTip>
 
 #include <algorithm>
@@ -415,10 +418,27 @@ void PaintChart(QPainter& painter, const TChartFrame& frame, const TBmiHistory& 
     painter.restore();
 }
 
+namespace {
+
+// A screen reader says "graf" and reads the chart's description, which
+// says what the summary says.
+QAccessibleInterface* ChartInterface(const QString& key, QObject* object)
+{
+    if (key == QLatin1String("TBmiChart"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
+    return nullptr;
+}
+
+} // namespace
+
 TBmiChart::TBmiChart(QWidget* parent) : QWidget(parent)
 {
+    QAccessible::installFactory(ChartInterface);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Reached by Tab, so that a screen reader can read what the chart says;
+    // a click on a point does not move the focus away from the controls.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void TBmiChart::SetHistory(const TBmiHistory& history)
@@ -512,17 +532,41 @@ void TBmiChart::paintEvent(QPaintEvent*)
     if (ShowsChart()) {
         painter.setFont(font());
         PaintChart(painter, Frame(), m_history, FormatSettings(), m_selected);
-        return;
+    } else {
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+        painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+        painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        // A little larger than the window's text, whatever its size.
+        QFont large = font();
+        if (large.pointSizeF() > 0)
+            large.setPointSizeF(large.pointSizeF() * 1.15);
+        else
+            large.setPixelSize(std::max(13, large.pixelSize() + 2));
+        painter.setFont(large);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QRect text = rect().adjusted(32, 24, -32, -24);
+        painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, m_message);
     }
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    painter.setPen(QPen(palette().color(QPalette::Mid), 1));
-    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    QFont large = font();
-    large.setPixelSize(std::max(13, font().pixelSize() + 2));
-    painter.setFont(large);
-    painter.setPen(palette().color(QPalette::WindowText));
-    const QRect text = rect().adjusted(32, 24, -32, -24);
-    painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, m_message);
+    if (hasFocus()) {
+        // Where the keyboard is, as every control shows it.
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = rect().adjusted(2, 2, -2, -2);
+        option.backgroundColor = Qt::white;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}
+
+void TBmiChart::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TBmiChart::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void TBmiChart::SetSelectedPoint(int index)

@@ -235,6 +235,11 @@ TVyvoj::TVyvoj(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(Chart1, &TBmiChart::PointClicked, Records1, &THistoryRecords::SelectPoint);
     connect(Records1, &THistoryRecords::FileChanged, this, Guarded([this] { ShowSelectedFile(); }));
     OnActivation(this, [this] { FormActivate(); });
+
+    // A screen reader says the window's title and then what has the focus:
+    // the chart, whose description is the file, the person and the summary.
+    ReadAsFrame(this);
+    Chart1->setFocus();
 }
 
 TVyvoj::~TVyvoj()
@@ -446,6 +451,10 @@ void TVyvoj::ShowPeriod()
     for (const QString& line : {summary.lastValue, summary.changes, summary.trend, summary.goal, summary.count})
         if (!line.isEmpty())
             description << line;
+    // The file and its person first: the chart is where the window opens.
+    description.prepend(m_report.personName.isEmpty()
+                            ? QStringLiteral("Soubor %1").arg(m_report.fileName)
+                            : QStringLiteral("Soubor %1, %2").arg(m_report.fileName, m_report.personName));
     Chart1->setAccessibleDescription(description.join(QStringLiteral(". ")));
     Button1->setEnabled(true);
     Button2->setEnabled(true);
