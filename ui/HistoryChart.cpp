@@ -42,11 +42,11 @@ struct TBandPaint {
     QRgb text;
 };
 constexpr TBandPaint kBandPaint[] = {
-    {0xCDE2F6, 0x3B7FC4, 0x2F66A0}, // Podváha
-    {0xDDF2DA, 0x1A8A5A, 0x167A4F}, // Správná hmotnost
-    {0xFFF3B0, 0xC9A000, 0x8A6D00}, // Nadváha
-    {0xF5B27C, 0xB85000, 0xB85000}, // Obezita
-    {0xD4ABD9, 0x7B2D8E, 0x7B2D8E}, // Silná obezita
+    {0xCDE2F6, 0x3B7FC4, 0x2F66A0}, // underweight
+    {0xDDF2DA, 0x1A8A5A, 0x167A4F}, // normal
+    {0xFFF3B0, 0xC9A000, 0x8A6D00}, // overweight
+    {0xF5B27C, 0xB85000, 0xB85000}, // obese
+    {0xD4ABD9, 0x7B2D8E, 0x7B2D8E}, // severely obese
 };
 constexpr TBandPaint kNoBandPaint{0xFFFFFF, 0x808080, 0x646464};
 
