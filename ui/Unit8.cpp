@@ -15,6 +15,7 @@
 #include "Settings.h"
 #include "Pictures.h"
 #include "UserLocale.h"
+#include "Windowing.h"
 
 #include <QApplication>
 #include <QBoxLayout>

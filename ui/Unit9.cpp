@@ -9,6 +9,7 @@
 #include "Pictures.h"
 #include "QtDate.h"
 #include "UserLocale.h"
+#include "Windowing.h"
 
 #include <QApplication>
 #include <QBoxLayout>
