@@ -15,7 +15,7 @@ double RoundedToTenth(double value);
 bool IsGoalInRange(double goal);
 
 // The lowest and the highest value with one decimal that the core sorts
-// into "Správná hmotnost", found by asking the classification itself.
+// into the normal band, found by asking the classification itself.
 struct TValueSpan {
     double lowest = 0;
     double highest = 0;

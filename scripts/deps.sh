@@ -17,6 +17,7 @@ packages=(
   # the screen-reader test: a session bus, the accessibility bus, an X server
   # for the toolkit's bridge to it, and the client library a screen reader uses
   dbus at-spi2-core xvfb python3-pyatspi
+  python3                     # its csv module reads back the CSV export in the tests, as a spreadsheet would
 )
 packages+=("$@")
 

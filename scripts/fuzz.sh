@@ -3,10 +3,10 @@
 #
 #   ./scripts/fuzz.sh [seconds per target, default 60] [target ...]
 #
-# Targets: fuzz_parse_number fuzz_ini fuzz_readlogfile fuzz_readhistory (all by
-# default). The
-# corpora in fuzz/corpus seed the run and are never written to; new inputs
-# go to build/fuzz/found/<target>, failing ones to build/fuzz/crashes/<target>.
+# Targets: fuzz_parse_number fuzz_ini fuzz_readlogfile fuzz_readhistory
+# fuzz_importcsv (all by default). The corpora in fuzz/corpus seed the run
+# and are never written to; new inputs go to build/fuzz/found/<target>,
+# failing ones to build/fuzz/crashes/<target>.
 # A failing input, once its bug is fixed, belongs in fuzz/corpus/<target>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +19,7 @@ fi
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_parse_number fuzz_ini fuzz_readlogfile fuzz_readhistory)
+  targets=(fuzz_parse_number fuzz_ini fuzz_readlogfile fuzz_readhistory fuzz_importcsv)
 fi
 
 ./scripts/deps.sh clang libclang-rt-14-dev

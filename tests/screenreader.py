@@ -334,7 +334,10 @@ class ScreenReader:
             return False
 
         if not wait_until(showing, seconds):
-            raise Failure("the window %r did not open" % title)
+            app = self.application()
+            raise Failure("the window %r did not open; the program shows %r" % (title, [
+                app.getChildAtIndex(i).name for i in range(app.childCount)
+                if app.getChildAtIndex(i).getState().contains(pyatspi.STATE_SHOWING)]))
         return found[0]
 
     def closed(self, title, seconds=15):
@@ -368,11 +371,22 @@ class ScreenReader:
 
     def activate(self, frame):
         """Clicks a spot of the window where no control is, as a user brings
-        a window to the front (there is no window manager to do it)."""
+        a window to the front (there is no window manager to do it), and no
+        other window of the program lies over it."""
         component = frame.queryComponent()
         x, y, width, height = component.getExtents(pyatspi.DESKTOP_COORDS)
+        app = self.application()
+        others = [app.getChildAtIndex(i).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                  for i in range(app.childCount)
+                  if app.getChildAtIndex(i) != frame and app.getChildAtIndex(i).getState().contains(pyatspi.STATE_SHOWING)]
+
+        def covered(px, py):
+            return any(ox <= px < ox + ow and oy <= py < oy + oh for ox, oy, ow, oh in others)
+
         for dy in range(5, height, 10):
             for dx in range(5, width, 10):
+                if covered(x + dx, y + dy):
+                    continue
                 spot = component.getAccessibleAtPoint(x + dx, y + dy, pyatspi.DESKTOP_COORDS)
                 if spot is None or spot == frame:
                     pyatspi.Registry.generateMouseEvent(x + dx, y + dy, "b1c")
@@ -640,6 +654,27 @@ class ScreenReader:
         self.compute(self.frame, "180", "80")
         self.press(self.frame, "Ulož hodnotu")
 
+    def open_history(self):
+        """The history window on the file made earlier in the run, once a
+        record has been saved to it (by another copy of the program: the
+        window reads its file whenever it opens)."""
+        folder = os.readlink("/proc/%d/cwd" % self.process.pid)
+        today = time.localtime()
+        with open(os.path.join(folder, "novak.log"), "ab") as log:
+            log.write(("Datum mereni: %d.%d.%d Namerena hodnota BMI: 24,7\r\n"
+                       % (today.tm_mday, today.tm_mon, today.tm_year)).encode("cp1250"))
+        self.menu_entry("Vývoj BMI")
+
+    def read_history(self, window):
+        """It opens on the chart, which says the file, the person and the
+        summary."""
+        chart = self.find(window, pyatspi.ROLE_CHART, "Graf vývoje BMI")
+        self.check(self.focus is not None and self.focus.getRole() == pyatspi.ROLE_CHART,
+                   "the history window opens with the focus on %s, not on the chart" % describe(self.focus))
+        self.check(chart.description.startswith("Soubor novak.log, Jan Novák. Poslední hodnota: 24,7 (Správná hmotnost)"),
+                   "the chart reads %r" % chart.description)
+        self.close_by(window, "Zavřít")
+
     def check_settings_focus(self):
         """Activated on its colour page, with a file in its hidden list, the
         settings dialog reports the focus of the control that has it, never
@@ -720,6 +755,17 @@ def windows():
             Row("BitBtn2", R.ROLE_PUSH_BUTTON, "Storno"),
         ], open=ScreenReader.open_save_dialog, then=lambda r, w: r.close_by(w, "Storno"),
             description="Hodnota k uložení: 24,7"),
+        Window("Vyvoj", R.ROLE_FRAME, "Vývoj BMI", [
+            # On Linux the toolkit names a combo box by its text.
+            Row("ComboBox1", R.ROLE_COMBO_BOX, "novak.log", labelled_by=["Soubor:"]),
+            Row("ComboBox2", R.ROLE_COMBO_BOX, "Vše", labelled_by=["Období:"]),
+            Row("tab 0", R.ROLE_PAGE_TAB, "Graf"),
+            Row("tab 1", R.ROLE_PAGE_TAB, "Záznamy"),
+            Row("Chart1", R.ROLE_CHART, "Graf vývoje BMI"),
+            Row("Button1", R.ROLE_PUSH_BUTTON, "Uložit PDF…"),
+            Row("Button2", R.ROLE_PUSH_BUTTON, "Tisk…"),
+            Row("Button3", R.ROLE_PUSH_BUTTON, "Zavřít"),
+        ], open=ScreenReader.open_history, then=ScreenReader.read_history),
     ]
 
 

@@ -223,7 +223,8 @@ void TestAccessibility::controls_data()
     row("Prohlizec", "Memo1") << QAccessible::EditableText << "Obsah souboru" << "" << QStringList{};
 
     row("Vyvoj", "ComboBox1") << QAccessible::ComboBox << "Soubor" << "" << QStringList{"Label1"};
-    row("Vyvoj", "Chart1") << QAccessible::Client << "Graf vývoje BMI" << any << QStringList{};
+    row("Vyvoj", "ComboBox2") << QAccessible::ComboBox << "Vše" << "Vše" << QStringList{"Label8"};
+    row("Vyvoj", "Chart1") << QAccessible::Chart << "Graf vývoje BMI" << any << QStringList{};
     row("Vyvoj", "Button1") << QAccessible::Button << "Uložit PDF…" << any << QStringList{};
     row("Vyvoj", "Button2") << QAccessible::Button << "Tisk…" << any << QStringList{};
     row("Vyvoj", "Button3") << QAccessible::Button << "Zavřít" << any << QStringList{};

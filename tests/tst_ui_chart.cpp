@@ -1237,3 +1237,4 @@ void TestChartWindow::goalPerPerson()
 
 QTEST_MAIN(TestChartWindow)
 #include "tst_ui_chart.moc"
+#include "Windowing.h"

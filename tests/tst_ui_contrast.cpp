@@ -8,6 +8,7 @@
 #include "Colors.h"
 #include "Controls.h"
 #include "EnhancedEdit.h"
+#include "GroupBox.h"
 #include "QtColor.h"
 #include "Unit1.h"
 #include "Unit2.h"

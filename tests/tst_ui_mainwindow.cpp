@@ -3,6 +3,7 @@
 #include "Colors.h"
 #include "Controls.h"
 #include "EnhancedEdit.h"
+#include "GroupBox.h"
 #include "LEDDisplay.h"
 #include "Shape.h"
 #include "QtColor.h"

@@ -9,8 +9,6 @@
 #include <QKeyEvent>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QStylePainter>
-#include <QStyleOptionGroupBox>
 
 #include <algorithm>
 #include <climits>
@@ -189,40 +187,6 @@ void FitParagraph(const QList<QLabel*>& lines, int right)
     }
 }
 
-QRect TGroupBox::InsideRect() const
-{
-    QStyleOptionGroupBox option;
-    initStyleOption(&option);
-    const QRect frame = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
-    // The frame line and the rounding of its corners stay the style's.
-    return frame.adjusted(2, 2, -2, -2);
-}
-
-QRect TGroupBox::TitleRect() const
-{
-    QStyleOptionGroupBox option;
-    initStyleOption(&option);
-    return style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
-}
-
-void TGroupBox::paintEvent(QPaintEvent*)
-{
-    // The background is already filled; the style's frame goes only where
-    // the frame line runs, the title over the background.
-    QStylePainter painter(this);
-    QStyleOptionGroupBox option;
-    initStyleOption(&option);
-    QStyleOptionGroupBox frame = option;
-    frame.subControls = QStyle::SC_GroupBoxFrame;
-    painter.save();
-    painter.setClipRegion(QRegion(rect()).subtracted(InsideRect()));
-    painter.drawComplexControl(QStyle::CC_GroupBox, frame);
-    painter.restore();
-    QStyleOptionGroupBox title = option;
-    title.subControls = QStyle::SC_GroupBoxLabel;
-    painter.drawComplexControl(QStyle::CC_GroupBox, title);
-}
-
 void FitLabelInCell(QLabel* label, int cellHeight, bool bold, int right)
 {
     label->setFont(PixelFont(cellHeight, bold));
@@ -251,16 +215,6 @@ void FitLabelInCell(QLabel* label, int cellHeight, bool bold, int right)
         label->setFont(PixelFont(size, bold));
         label->adjustSize();
     }
-}
-
-void SetUpWindow(QWidget* window, const char* name, const QString& caption, int width, int height,
-                 const QColor& background)
-{
-    window->setObjectName(QString::fromLatin1(name));
-    window->setWindowTitle(caption);
-    window->setFixedSize(width, height);
-    window->setFont(PixelFont(11));
-    SetBackgroundColor(window, background);
 }
 
 void FitTextToFixedLabel(QLabel* label, int pixelSize)
@@ -292,43 +246,4 @@ QLineEdit* NewLabeledEdit(QWidget* parent, const char* name, const QString& capt
     (*label)->move(x - 3 - (*label)->width(), y + (21 - (*label)->height()) / 2);
     NameAfterLabel(*label, edit);
     return edit;
-}
-
-namespace {
-
-class TActivationHandler : public QObject {
-public:
-    TActivationHandler(QWidget* window, std::function<void()> handler) : QObject(window), m_handler(std::move(handler))
-    {
-        window->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::WindowActivate)
-            return false;
-        // A box that the handler showed gives the focus back to this window
-        // when it closes: running the handler again would show the same
-        // failure again, and again after that. The user's own next
-        // activation runs it.
-        if (m_showedBox && FocusReturnsFromMessageBox()) {
-            m_showedBox = false;
-            return false;
-        }
-        const int boxes = MessageBoxCount();
-        RunGuarded(m_handler);
-        m_showedBox = MessageBoxCount() != boxes;
-        return false;
-    }
-
-private:
-    std::function<void()> m_handler;
-    bool m_showedBox = false;
-};
-
-} // namespace
-
-void OnActivation(QWidget* window, std::function<void()> handler)
-{
-    new TActivationHandler(window, std::move(handler));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFont>
-#include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,17 +10,9 @@
 #include <functional>
 
 // Windows here are laid out by absolute geometry, like the dialogs users of
-// this program know; these helpers keep each control to one line.
-
-// The frame of every fixed-size window: a caption with the system menu and a
-// close box, nothing to resize or maximise. Or it with the window's kind.
-constexpr Qt::WindowFlags kFixedFrame = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
-
-// Names a window, gives it its caption, fixed client size, the window font
-// and its background colour.
-void SetUpWindow(QWidget* window, const char* name, const QString& caption, int width, int height,
-                 const QColor& background);
+// this program know; these helpers make each control in one line, in the
+// pixel fonts those layouts were measured with, fitted so that no text is
+// cut by the edge of a fixed-size window.
 
 // The window font: the platform's sans-serif at the given pixel size.
 QFont PixelFont(int pixelSize, bool bold = false);
@@ -76,60 +67,6 @@ void SetIconWhenShown(QPushButton* button, std::function<QIcon()> icon);
 // An edit box of 121 x 21 at (x, y) taking at most ten characters, with its
 // caption on the left, three pixels away, named like the box plus "Label".
 QLineEdit* NewLabeledEdit(QWidget* parent, const char* name, const QString& caption, int x, int y, QLabel** label);
-
-// Runs `handler` each time the window becomes the active window, before the
-// window itself handles the activation; a failure is shown, not thrown.
-void OnActivation(QWidget* window, std::function<void()> handler);
-
-// A window whose controls are made when it is first shown, or first needed,
-// not when the program starts: most runs never open most windows, and
-// making their controls is most of what they cost. What must hold from the
-// start (the colours a dialog starts with, a date) the window keeps until
-// then.
-template <typename Window>
-class TBuiltOnFirstShow : public Window {
-public:
-    using Window::Window;
-
-    // Makes the controls now, if they are not made yet.
-    void EnsureBuilt()
-    {
-        if (m_built)
-            return;
-        m_built = true;
-        Build();
-    }
-    bool IsBuilt() const { return m_built; }
-
-    void setVisible(bool visible) override
-    {
-        if (visible)
-            EnsureBuilt();
-        Window::setVisible(visible);
-    }
-
-protected:
-    virtual void Build() = 0;
-
-private:
-    bool m_built = false;
-};
-
-// A group box whose inside shows its background colour exactly: the style
-// draws the frame and the title, but the shading some styles lay over the
-// inside would turn a colour the user chose into a slightly different one.
-class TGroupBox : public QGroupBox {
-public:
-    using QGroupBox::QGroupBox;
-
-    // Where the group's own colour shows, inside the frame line (the title
-    // stands on it).
-    QRect InsideRect() const;
-    QRect TitleRect() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
 
 template <typename W>
 W* Place(W* widget, const char* name, int x, int y, int width, int height)

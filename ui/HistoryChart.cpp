@@ -7,11 +7,14 @@
 #include "QtDate.h"
 #include "QtColor.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QToolTip>
 
 #include <algorithm>
@@ -41,11 +44,11 @@ struct TBandPaint {
     QRgb text;
 };
 constexpr TBandPaint kBandPaint[] = {
-    {0xCDE2F6, 0x3B7FC4, 0x2F66A0}, // Podváha
-    {0xDDF2DA, 0x1A8A5A, 0x167A4F}, // Správná hmotnost
-    {0xFFF3B0, 0xC9A000, 0x8A6D00}, // Nadváha
-    {0xF5B27C, 0xB85000, 0xB85000}, // Obezita
-    {0xD4ABD9, 0x7B2D8E, 0x7B2D8E}, // Silná obezita
+    {0xCDE2F6, 0x3B7FC4, 0x2F66A0}, // underweight
+    {0xDDF2DA, 0x1A8A5A, 0x167A4F}, // normal
+    {0xFFF3B0, 0xC9A000, 0x8A6D00}, // overweight
+    {0xF5B27C, 0xB85000, 0xB85000}, // obese
+    {0xD4ABD9, 0x7B2D8E, 0x7B2D8E}, // severely obese
 };
 constexpr TBandPaint kNoBandPaint{0xFFFFFF, 0x808080, 0x646464};
 
@@ -550,10 +553,27 @@ void PaintChart(QPainter& painter, const TChartFrame& frame, const TBmiHistory& 
     painter.restore();
 }
 
+namespace {
+
+// A screen reader says "graf" and reads the chart's description, which
+// says what the summary says.
+QAccessibleInterface* ChartInterface(const QString& key, QObject* object)
+{
+    if (key == QLatin1String("TBmiChart"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
+    return nullptr;
+}
+
+} // namespace
+
 TBmiChart::TBmiChart(QWidget* parent) : QWidget(parent)
 {
+    QAccessible::installFactory(ChartInterface);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Reached by Tab, so that a screen reader can read what the chart says;
+    // a click on a point does not move the focus away from the controls.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void TBmiChart::SetHistory(const TBmiHistory& history)
@@ -658,22 +678,48 @@ void TBmiChart::paintEvent(QPaintEvent*)
             PaintChart(picture, Frame(), m_history, FormatSettings(), m_selected);
         }
         painter.drawPixmap(0, 0, m_picture);
-        return;
+    } else {
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+        painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+        painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        // A little larger than the window's text, whatever its size.
+        QFont large = font();
+        if (large.pointSizeF() > 0)
+            large.setPointSizeF(large.pointSizeF() * 1.15);
+        else
+            large.setPixelSize(std::max(13, large.pixelSize() + 2));
+        painter.setFont(large);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QRect text = rect().adjusted(32, 24, -32, -24);
+        painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, m_message);
     }
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    painter.setPen(QPen(palette().color(QPalette::Mid), 1));
-    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    QFont large = font();
-    large.setPixelSize(std::max(13, font().pixelSize() + 2));
-    painter.setFont(large);
-    painter.setPen(palette().color(QPalette::WindowText));
-    const QRect text = rect().adjusted(32, 24, -32, -24);
-    painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, m_message);
+    if (hasFocus()) {
+        // Where the keyboard is, as every control shows it.
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = rect().adjusted(2, 2, -2, -2);
+        option.backgroundColor = Qt::white;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}
+
+void TBmiChart::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TBmiChart::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void TBmiChart::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange)
+    // What the picture was drawn with has changed.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::StyleChange)
         m_picture = QPixmap();
     QWidget::changeEvent(event);
 }

@@ -12,13 +12,13 @@
 // The history window's sentences: what a BMI history says about a person,
 // in Czech.
 
-// The band caption of the main window's table ("Podváha" … "Silná
-// obezita"); for bcNone, a text saying the value has no band.
+// The band's caption in the main window's table (the core's band table);
+// for bcNone, a text saying the value has no band.
 QString BandName(TBmiCategory category);
 
 // The texts below the chart; all empty for a history without records.
 struct THistorySummary {
-    QString lastValue;  // "Poslední hodnota: 24,3 (Správná hmotnost), 12.3.2025"
+    QString lastValue;  // "Poslední hodnota: 24,3 (<band>), 12.3.2025"
     QString changes;    // "Změna od prvního záznamu: −1,2, od předchozího: +0,3"
     QString trend;      // "Trend: −0,3 za měsíc", or why there is none
     QString goal;       // the goal and when it is reached (ForecastText)

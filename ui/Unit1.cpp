@@ -4,6 +4,7 @@
 #include "Colors.h"
 #include "Controls.h"
 #include "EnhancedEdit.h"
+#include "GroupBox.h"
 #include "LEDDisplay.h"
 #include "Messages.h"
 #include "Pictures.h"

@@ -2,6 +2,7 @@
 
 #include "Color.h"
 #include "Controls.h"
+#include "Windowing.h"
 
 #include <QDialog>
 #include <QStringList>

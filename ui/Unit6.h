@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Controls.h"
+#include "Windowing.h"
 
 #include <QDate>
 #include <QDialog>

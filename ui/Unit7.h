@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "LogFollower.h"
+#include "Windowing.h"
 
 #include <QByteArray>
 #include <QPlainTextEdit>

@@ -6,6 +6,7 @@
 #include "ExportDialog.h"
 #include "HistoryChart.h"
 #include "HistoryDocument.h"
+#include "HistoryRecords.h"
 #include "HistoryText.h"
 #include "LogFile.h"
 #include "QtDate.h"
@@ -14,6 +15,7 @@
 #include "Settings.h"
 #include "Pictures.h"
 #include "UserLocale.h"
+#include "Windowing.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -170,6 +172,7 @@ TVyvoj::TVyvoj(QWidget* parent) : QWidget(parent, Qt::Window)
     Label10 = SummaryLabel(TabSheet1, "Label10");
     Label6 = SummaryLabel(TabSheet1, "Label6");
     Label7 = SummaryLabel(TabSheet1, "Label7");
+    Records1 = new THistoryRecords(TabSheet2);
     // Dark red where it reads on the window's colour.
     KeepTextReadable(Label7, QColor(150, 40, 0));
 
@@ -203,6 +206,9 @@ TVyvoj::TVyvoj(QWidget* parent) : QWidget(parent, Qt::Window)
     for (QLabel* label : {Label3, Label4, Label5, Label10, Label6, Label7})
         summary->addWidget(label);
     chartPage->addLayout(summary);
+    auto* recordsPage = new QVBoxLayout(TabSheet2);
+    recordsPage->setContentsMargins(0, 0, 0, 0);
+    recordsPage->addWidget(Records1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -224,7 +230,17 @@ TVyvoj::TVyvoj(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
     connect(Button3, &QPushButton::clicked, this, Guarded([this] { Button3Click(); }));
+    // A record chosen in the table is marked in the chart, and a point
+    // clicked in the chart chooses its row.
+    connect(Records1, &THistoryRecords::PointSelected, Chart1, &TBmiChart::SetSelectedPoint);
+    connect(Chart1, &TBmiChart::PointClicked, Records1, &THistoryRecords::SelectPoint);
+    connect(Records1, &THistoryRecords::FileChanged, this, Guarded([this] { ShowSelectedFile(); }));
     OnActivation(this, [this] { FormActivate(); });
+
+    // A screen reader says the window's title and then what has the focus:
+    // the chart, whose description is the file, the person and the summary.
+    ReadAsFrame(this);
+    Chart1->setFocus();
 }
 
 TVyvoj::~TVyvoj()
@@ -313,6 +329,12 @@ void TVyvoj::ShowNothing(const QString& sentence)
     Button2->setEnabled(false);
 }
 
+void TVyvoj::ShowRecords()
+{
+    Records1->Show(m_report.fileName, m_log.Mark(), m_log.Contents(), m_report.history);
+    Chart1->SetSelectedPoint(Records1->SelectedPoint());
+}
+
 void TVyvoj::ShowSelectedFile()
 {
     const QString name = ComboBox1->currentIndex() >= 0 ? ComboBox1->currentText() : QString();
@@ -344,6 +366,7 @@ void TVyvoj::ShowSelectedFile()
     if (name.isEmpty() || !failure.isEmpty()) {
         Label2->clear();
         ShowNothing(name.isEmpty() ? kNoFiles : failure);
+        ShowRecords();
         return;
     }
     const TLogContents& contents = m_log.Contents();
@@ -413,6 +436,7 @@ void TVyvoj::ShowPeriod()
     if (m_report.history.points.empty()) {
         ShowNothing(m_history.points.empty() ? NoRecords(m_report.fileName) : NoRecordsInPeriod(m_report.fileName));
         Label7->setText(UnreadableLinesText(m_report.unreadableLines));
+        ShowRecords();
         return;
     }
     const THistorySummary summary
@@ -421,6 +445,7 @@ void TVyvoj::ShowPeriod()
         ShowNothing(NothingPlausibleInPeriod(m_report.fileName));
         Label6->setText(summary.count);
         Label7->setText(summary.unreadable);
+        ShowRecords();
         return;
     }
     Label3->setText(summary.lastValue);
@@ -436,9 +461,14 @@ void TVyvoj::ShowPeriod()
     for (const QString& line : {summary.lastValue, summary.changes, summary.trend, summary.goal, summary.count})
         if (!line.isEmpty())
             description << line;
+    // The file and its person first: the chart is where the window opens.
+    description.prepend(m_report.personName.isEmpty()
+                            ? QStringLiteral("Soubor %1").arg(m_report.fileName)
+                            : QStringLiteral("Soubor %1, %2").arg(m_report.fileName, m_report.personName));
     Chart1->setAccessibleDescription(description.join(QStringLiteral(". ")));
     Button1->setEnabled(true);
     Button2->setEnabled(true);
+    ShowRecords();
 }
 
 void TVyvoj::Button1Click()

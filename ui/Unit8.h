@@ -4,6 +4,7 @@
 #include "HistoryDocument.h"
 #include "LogFollower.h"
 #include "LogFormat.h"
+#include "LogRewrite.h"
 
 #include <QWidget>
 
@@ -13,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class TBmiChart;
+class THistoryRecords;
 
 // The BMI history of one log file as a chart, with a short summary, a PDF
 // and a print-out for a doctor. Modeless and resizable, in the desktop's
@@ -34,6 +36,7 @@ public:
     QTabWidget* PageControl1;  // "Graf" and "Záznamy"
     QWidget* TabSheet1;        // "Graf": the chart and its summary
     QWidget* TabSheet2;        // "Záznamy": the records one by one
+    THistoryRecords* Records1; // on TabSheet2
     TBmiChart* Chart1;
     QLabel* Label3;            // last value
     QLabel* Label4;            // changes
@@ -73,6 +76,7 @@ private:
     void ShowSelectedFile();
     void ShowPeriod();
     void ShowNothing(const QString& sentence);
+    void ShowRecords();
     void ReadGoal();
     QString GoalText() const;
     void ApplyFonts();

@@ -1,5 +1,9 @@
 #include "Windowing.h"
 
+#include "Colors.h"
+#include "Controls.h"
+#include "Messages.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -151,4 +155,53 @@ void BelongToOpeningWindow(QWidget* window)
 {
     WatchUse();
     new TBelongsToOpeningWindow(window);
+}
+
+void SetUpWindow(QWidget* window, const char* name, const QString& caption, int width, int height,
+                 const QColor& background)
+{
+    window->setObjectName(QString::fromLatin1(name));
+    window->setWindowTitle(caption);
+    window->setFixedSize(width, height);
+    window->setFont(PixelFont(11));
+    SetBackgroundColor(window, background);
+}
+
+namespace {
+
+class TActivationHandler : public QObject {
+public:
+    TActivationHandler(QWidget* window, std::function<void()> handler) : QObject(window), m_handler(std::move(handler))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::WindowActivate)
+            return false;
+        // A box that the handler showed gives the focus back to this window
+        // when it closes: running the handler again would show the same
+        // failure again, and again after that. The user's own next
+        // activation runs it.
+        if (m_showedBox && FocusReturnsFromMessageBox()) {
+            m_showedBox = false;
+            return false;
+        }
+        const int boxes = MessageBoxCount();
+        RunGuarded(m_handler);
+        m_showedBox = MessageBoxCount() != boxes;
+        return false;
+    }
+
+private:
+    std::function<void()> m_handler;
+    bool m_showedBox = false;
+};
+
+} // namespace
+
+void OnActivation(QWidget* window, std::function<void()> handler)
+{
+    new TActivationHandler(window, std::move(handler));
 }

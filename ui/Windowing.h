@@ -1,6 +1,10 @@
 #pragma once
 
-class QWidget;
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
 
 // How the program's windows stand towards each other on the desktop.
 //
@@ -32,3 +36,53 @@ QWidget* FirstOwner(QWidget* window);
 // hidden, it belongs to none, and the windows still open that belong to it
 // pass to its FirstOwner(): they stay open after it closes.
 void BelongToOpeningWindow(QWidget* window);
+
+// --- Setting a window up ------------------------------------------------------
+
+// The frame of every fixed-size window: a caption with the system menu and a
+// close box, nothing to resize or maximise. Or it with the window's kind.
+constexpr Qt::WindowFlags kFixedFrame = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
+// Names a window, gives it its caption, fixed client size, the window font
+// and its background colour.
+void SetUpWindow(QWidget* window, const char* name, const QString& caption, int width, int height,
+                 const QColor& background);
+
+// Runs `handler` each time the window becomes the active window, before the
+// window itself handles the activation; a failure is shown, not thrown.
+void OnActivation(QWidget* window, std::function<void()> handler);
+
+// A window whose controls are made when it is first shown, or first needed,
+// not when the program starts: most runs never open most windows, and
+// making their controls is most of what they cost. What must hold from the
+// start (the colours a dialog starts with, a date) the window keeps until
+// then.
+template <typename Window>
+class TBuiltOnFirstShow : public Window {
+public:
+    using Window::Window;
+
+    // Makes the controls now, if they are not made yet.
+    void EnsureBuilt()
+    {
+        if (m_built)
+            return;
+        m_built = true;
+        Build();
+    }
+    bool IsBuilt() const { return m_built; }
+
+    void setVisible(bool visible) override
+    {
+        if (visible)
+            EnsureBuilt();
+        Window::setVisible(visible);
+    }
+
+protected:
+    virtual void Build() = 0;
+
+private:
+    bool m_built = false;
+};
