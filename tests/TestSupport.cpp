@@ -8,6 +8,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit7.h"
+#include "Unit8.h"
 #include "Unit4.h"
 #include "Unit5.h"
 #include "Unit6.h"
@@ -15,6 +16,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -255,6 +258,17 @@ bool Activate(QWidget* window)
 {
     window->activateWindow();
     return QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window->windowHandle(); });
+}
+
+bool OpenHistoryFromMenu()
+{
+    const QPoint at(300, 150);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Form1->mapToGlobal(at));
+    QApplication::sendEvent(Form1, &event);
+    if (!QTest::qWaitForWindowExposed(Form1->PopupMenu1))
+        return false;
+    QTest::mouseClick(Form1->PopupMenu1, Qt::LeftButton, {}, Form1->PopupMenu1->actionGeometry(Form1->Vyvoj1).center());
+    return Vyvoj && QTest::qWaitForWindowExposed(Vyvoj) && Activate(Vyvoj);
 }
 
 QStringList Items(const QListWidget* list)

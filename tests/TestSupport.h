@@ -116,6 +116,10 @@ void CreateFileInSettings(const QString& name, const std::function<void()>& duri
 // for QWidget, so waiting for isActiveWindow() would not be enough.)
 bool Activate(QWidget* window);
 
+// A right click on the main window, then "Vývoj BMI" in its popup menu;
+// true once the history window is shown and active.
+bool OpenHistoryFromMenu();
+
 QStringList Items(const QListWidget* list);
 QStringList Items(const QComboBox* box);
 

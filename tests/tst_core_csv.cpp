@@ -1,4 +1,5 @@
 #include "Bmi.h"
+#include "CoreTestSupport.h"
 #include "Csv.h"
 #include "HistoryCsv.h"
 
@@ -8,9 +9,7 @@ namespace {
 
 using namespace std::chrono;
 
-TDay Day(int y, unsigned m, unsigned d) { return sys_days{year{y} / month{m} / day{d}}; }
-
-QString Iso(std::optional<TDay> day) { return day ? QString::fromStdString(IsoDateText(*day)) : QString(); }
+QString Iso(std::optional<TDay> day) { return day ? ::Iso(*day) : QString(); }
 
 const TFormatSettings kCzech = TFormatSettings::Czech();
 const TFormatSettings kEnglish{".", "%m/%d/%Y"};

@@ -1,5 +1,6 @@
 #include "BmiHistory.h"
 #include "ChartScale.h"
+#include "CoreTestSupport.h"
 #include "FormatSettings.h"
 
 #include <QTest>
@@ -9,16 +10,6 @@
 namespace {
 
 using namespace std::chrono;
-
-TDay Day(int y, unsigned m, unsigned d) { return sys_days{year{y} / month{m} / day{d}}; }
-
-// Dates in tables are written "yyyy-mm-dd"; an empty text is no date.
-QString Iso(TDay d)
-{
-    const year_month_day date{d};
-    return QString::asprintf("%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                             static_cast<unsigned>(date.day()));
-}
 
 TDay FromIso(const QString& text)
 {

@@ -1,5 +1,6 @@
 #include "BmiHistory.h"
 #include "ChartScale.h"
+#include "CoreTestSupport.h"
 #include "Goal.h"
 #include "Trend.h"
 
@@ -10,15 +11,6 @@
 namespace {
 
 using namespace std::chrono;
-
-TDay Day(int y, unsigned m, unsigned d) { return sys_days{year{y} / month{m} / day{d}}; }
-
-QString Iso(TDay d)
-{
-    const year_month_day date{d};
-    return QString::asprintf("%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                             static_cast<unsigned>(date.day()));
-}
 
 const TDay kToday = Day(2025, 1, 29);
 

@@ -247,18 +247,7 @@ void TestChartWindow::Register(const QList<QPair<QString, QByteArray>>& files)
     env->WriteBytes(env->SettingsPath(), settings);
 }
 
-// A right click on the main window, then "Vývoj BMI" in its popup menu.
-void TestChartWindow::OpenFromMenu()
-{
-    const QPoint at(300, 150);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Form1->mapToGlobal(at));
-    QApplication::sendEvent(Form1, &event);
-    QVERIFY(QTest::qWaitForWindowExposed(Form1->PopupMenu1));
-    QTest::mouseClick(Form1->PopupMenu1, Qt::LeftButton, {}, Form1->PopupMenu1->actionGeometry(Form1->Vyvoj1).center());
-    QVERIFY(Vyvoj);
-    QVERIFY(QTest::qWaitForWindowExposed(Vyvoj));
-    QVERIFY(Activate(Vyvoj));
-}
+void TestChartWindow::OpenFromMenu() { QVERIFY(OpenHistoryFromMenu()); }
 
 void TestChartWindow::opensFromThePopupMenu()
 {

@@ -149,14 +149,7 @@ void TestRecords::Register(const QByteArray& bytes)
 // "Vývoj BMI" from the main window's popup menu, then the "Záznamy" tab.
 void TestRecords::OpenRecords()
 {
-    const QPoint at(300, 150);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Form1->mapToGlobal(at));
-    QApplication::sendEvent(Form1, &event);
-    QVERIFY(QTest::qWaitForWindowExposed(Form1->PopupMenu1));
-    QTest::mouseClick(Form1->PopupMenu1, Qt::LeftButton, {}, Form1->PopupMenu1->actionGeometry(Form1->Vyvoj1).center());
-    QVERIFY(Vyvoj);
-    QVERIFY(QTest::qWaitForWindowExposed(Vyvoj));
-    QVERIFY(Activate(Vyvoj));
+    QVERIFY(OpenHistoryFromMenu());
     Vyvoj->PageControl1->setCurrentWidget(Vyvoj->TabSheet2);
     QVERIFY(QTest::qWaitForWindowExposed(Vyvoj->Records1->ListView1));
 }
