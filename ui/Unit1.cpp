@@ -268,6 +268,16 @@ void TForm1::Vyvoj1Click()
         Vyvoj = new TVyvoj(this);
         Vyvoj->PlaceBeside(this);
     }
+    // Filled before it is shown, so that its first paint is the chart and
+    // not an empty window painted over a moment later: the activation that
+    // follows finds the file as it was read, and draws nothing again. When
+    // reading fails, that activation fails the same way and says why.
+    if (!Vyvoj->isVisible()) {
+        try {
+            Vyvoj->FormActivate();
+        } catch (const std::exception&) {
+        }
+    }
     Vyvoj->show();
     Vyvoj->raise();
     Vyvoj->activateWindow();
