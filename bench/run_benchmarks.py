@@ -24,6 +24,9 @@ import sys
 import tempfile
 import time
 
+# A row whose goal holds for the largest ratio of the runs, not the median.
+EVERY_RUN = "every run"
+
 # (figure, goal, executable, subject benchmark, reference benchmark, clock).
 # Work that only computes is timed by the process's CPU time, which another
 # program busy on the same cores inflates far less than the wall clock; work
@@ -466,8 +469,11 @@ def measure_startup(platform, env, work, program, text_window, empty_window, arg
         ratios["time_empty"].append(m[program][0] / m[empty_window][0])
         ratios["memory_empty"].append(m[program][1] / m[empty_window][1])
     prefix = f"Start-up, {platform}:"
-    rows.append((f"{prefix} time to first paint vs window with one line of text", goal, ratios["time"]))
-    rows.append((f"{prefix} peak resident memory vs window with one line of text", goal, ratios["memory"]))
+    # Start-up is met on every launch a user makes, so its goal holds for
+    # every run, not only for the median of them.
+    rows.append((f"{prefix} time to first paint vs window with one line of text", goal, ratios["time"], EVERY_RUN))
+    rows.append((f"{prefix} peak resident memory vs window with one line of text", goal, ratios["memory"],
+                 EVERY_RUN))
     rows.append((f"{prefix} processor time to first paint vs window with one line of text", None, ratios["cpu"]))
     rows.append((f"{prefix} time to first paint vs empty window", None, ratios["time_empty"]))
     rows.append((f"{prefix} peak resident memory vs empty window", None, ratios["memory_empty"]))
@@ -552,7 +558,7 @@ def main():
     args = parser.parse_args()
 
     bench_dir = os.path.join(os.path.abspath(args.build_dir), "bench")
-    rows = []  # (figure, goal, ratios)
+    rows = []  # (figure, goal, ratios[, EVERY_RUN])
     notes = []
 
     program = os.path.join(bench_dir, "startup_quoralix")
@@ -623,16 +629,18 @@ def main():
                      f"MiB, a bare text box's {bare_rise / 2**20:.1f} MiB")
 
     print(f"{args.runs} runs each; ratio = program / reference in the same run; "
-          f"pass when the median is within the goal\n")
+          f"pass when the median is within the goal (goals marked \"every run\": the largest)\n")
     print("| figure | goal | min | median | max | |")
     print("|---|---|---|---|---|---|")
-    for figure, goal, ratios in rows:
+    for figure, goal, ratios, *flags in rows:
         low, mid, high = spread(ratios)
         if goal is None:
             print(f"| {figure} | – | {low:.2f} | {mid:.2f} | {high:.2f} | for comparison |")
             continue
-        verdict = "pass" if mid <= goal else "MISS"
-        print(f"| {figure} | ≤ {goal:g}× | {low:.2f} | {mid:.2f} | {high:.2f} | {verdict} |")
+        every = EVERY_RUN in flags
+        verdict = "pass" if (high if every else mid) <= goal else "MISS"
+        print(f"| {figure} | ≤ {goal:g}×{', every run' if every else ''} | {low:.2f} | {mid:.2f} | {high:.2f} "
+              f"| {verdict} |")
     print()
     for note in notes:
         print("  " + note)
