@@ -199,6 +199,7 @@ private slots:
     void periodAppliesToChartAndSummary();
     void clickingAPointChoosesIt();
     void chartDrawnAgainWhenWhatItShowsChanges();
+    void keyboardFocusFrameKeepsTheChartsColours();
     void followsTheDesktopFont();
     void pdfForTheDoctor();
     void reportOfTenDailyYears();
@@ -706,6 +707,31 @@ void TestChartWindow::chartDrawnAgainWhenWhatItShowsChanges()
     chart->SetHistory(HistorySince(chart->History(), chart->History().points[40].date));
     QVERIFY(changed());
     QVERIFY(!changed());
+}
+
+// Reached by Tab, the chart shows where the keyboard is by a line around
+// it, in the selection colour, and every pixel inside stays as it was.
+void TestChartWindow::keyboardFocusFrameKeepsTheChartsColours()
+{
+    Register({{"rok.log", Header("Jan", "Novák") + YearOfRecords()}});
+    OpenFromMenu();
+    TBmiChart* chart = Vyvoj->Chart1;
+    QVERIFY(chart->hasFocus());
+    const QImage opened = chart->grab().toImage();
+    chart->clearFocus();
+    QCOMPARE(chart->grab().toImage(), opened);
+
+    for (int i = 0; i < 30 && !chart->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Vyvoj, Qt::Key_Tab);
+    QVERIFY(chart->hasFocus());
+    const QImage focused = chart->grab().toImage();
+    QVERIFY(focused != opened);
+    const QRect inside = chart->rect().adjusted(3, 3, -3, -3);
+    QCOMPARE(focused.copy(inside), opened.copy(inside));
+    const QColor highlight = chart->palette().color(QPalette::Highlight);
+    for (const QPoint& edge : {QPoint(1, chart->height() / 2), QPoint(chart->width() / 2, 1),
+                               QPoint(chart->width() - 2, chart->height() / 2)})
+        QCOMPARE(focused.pixelColor(edge).rgb(), highlight.rgb());
 }
 
 void TestChartWindow::followsTheDesktopFont()

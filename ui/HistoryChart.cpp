@@ -13,8 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QToolTip>
 
 #include <algorithm>
@@ -693,13 +691,15 @@ void TBmiChart::paintEvent(QPaintEvent*)
         const QRect text = rect().adjusted(32, 24, -32, -24);
         painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, m_message);
     }
-    if (hasFocus()) {
-        // Where the keyboard is, as every control shows it.
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = rect().adjusted(2, 2, -2, -2);
-        option.backgroundColor = Qt::white;
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    // Where the keyboard is, once it has been used in the window, as the
+    // other controls show it. A line around the chart, not the style's
+    // frame: that one lays a tint over everything inside, which would
+    // change the bands' colours.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
 }
 
