@@ -185,6 +185,7 @@ private slots:
     void cleanup();
 
     void opensFromThePopupMenu();
+    void firstPaintIsTheChart();
     void switchesFilesAndFollowsSaves();
     void rereadsOnActivation();
     void comingBackReadsOnlyWhatChanged();
@@ -285,6 +286,21 @@ void TestChartWindow::opensFromThePopupMenu()
     QCOMPARE(Vyvoj, window);
     QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(!window->isVisible());
+    QVERIFY(env->TakeMessages().isEmpty());
+}
+
+// The window opens on its chart: it is filled before it is shown, so that
+// its first paint, whenever the window system asks for it, already shows
+// the file, and it is not painted empty and then again.
+void TestChartWindow::firstPaintIsTheChart()
+{
+    Register({{"rok.log", Header("Jan", "Novák") + YearOfRecords()}});
+    Form1->Vyvoj1Click();
+    // Nothing has been delivered to the window yet, its activation neither.
+    QVERIFY(Vyvoj->Chart1->ShowsChart());
+    QCOMPARE(Vyvoj->Chart1->History().points.size(), std::size_t{53});
+    QCOMPARE(Vyvoj->Label2->text(), QStringLiteral("Jan Novák"));
+    QVERIFY(QTest::qWaitForWindowExposed(Vyvoj));
     QVERIFY(env->TakeMessages().isEmpty());
 }
 
