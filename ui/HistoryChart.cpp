@@ -717,9 +717,9 @@ void TBmiChart::focusOutEvent(QFocusEvent* event)
 
 void TBmiChart::changeEvent(QEvent* event)
 {
-    // What the picture was drawn with has changed.
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange
-        || event->type() == QEvent::StyleChange)
+    // The picture's text is drawn in the chart's font; its colours are its
+    // own, whatever the palette.
+    if (event->type() == QEvent::FontChange)
         m_picture = QPixmap();
     QWidget::changeEvent(event);
 }
